@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+namespace ordalis {
+
+// Converts dialog units of a dialog font to pixels: one x unit is a quarter of the font's
+// average character width, one y unit an eighth of its height; results are rounded.
+class DialogUnits
+{
+public:
+    explicit DialogUnits(const QFont& font);
+
+    int x(int units) const;
+    int y(int units) const;
+    QRect rect(int x, int y, int width, int height) const;
+    QSize size(int width, int height) const;
+
+    // The 10-point Arial font the pages and dialogs are laid out in.
+    static QFont dialogFont();
+
+private:
+    int m_charWidth;
+    int m_charHeight;
+};
+
+} // namespace ordalis
