@@ -2,6 +2,7 @@
 
 #include "app/ctavrin_app.h"
 #include "link/lan_link.h"
+#include "link/reply_reader.h"
 #include "link/serial_link.h"
 #include "link/traffic_log.h"
 #include "platform/prompts.h"
@@ -22,15 +23,6 @@ constexpr CommandCode kPjd("PJD");
 constexpr std::uint8_t kDivisionAuto = 0x11;
 
 constexpr std::uint8_t kMaxMonitorId = frame::kMaxMonitorId;
-constexpr std::size_t kHeaderSize = 3;
-constexpr std::size_t kEchoRestSize = frame::kReadSize - kHeaderSize;
-constexpr std::size_t kMaxReply = SerialLink::kMaxRead;
-
-// Start byte and a Monitor ID the builders could have sent: a frame of the chain's.
-bool startsFrame(std::span<const std::uint8_t> bytes)
-{
-    return bytes[0] == frame::kStart && bytes[frame::kMonitorIdOffset] <= kMaxMonitorId;
-}
 
 void logOutcome(const char* operation, CommandCode code, int id, bool ok, const QString& error)
 {
@@ -105,8 +97,9 @@ bool CommandExchange::WriteValue(std::uint8_t target, CommandCode code, std::uin
     } else {
         // CID numbers the displays: its target byte names the display as it is.
         const int display = id == 0 ? target : id;
-        ok = backend().send(display, *frame, FrameUse::Write) ? acknowledged(display, code)
-                                                              : failSend(display, FrameUse::Write);
+        ok = backend().send(display, *frame, FrameUse::Write)
+            ? acknowledged(display, ReplyPattern::acknowledgement(id, code, value))
+            : failSend(display, FrameUse::Write);
     }
     logOutcome("WriteValue", code, id, ok, m_app.LastErrorText);
     return ok;
@@ -125,31 +118,24 @@ bool CommandExchange::writeToAll(CommandCode code, std::uint8_t value, std::span
         return failSend(1, FrameUse::Write);
     if (link.writeToAll(code) == WriteToAll::Unacknowledged)
         return true;
-    // The chain's first answer confirms it, whatever it holds.
-    std::array<std::uint8_t, frame::kWriteSize> reply {};
-    if (link.receive(1, reply) || (code == kDiv && value == kDivisionAuto))
+    // The first display of the chain confirms it for all.
+    ReplyReader reader(link, 1);
+    if (!reader.next(ReplyPattern::acknowledgement(0, code, value), link.replyDeadline()).empty()
+        || (code == kDiv && value == kDivisionAuto))
         return true;
     return fail(link.missingAcknowledgement(1));
 }
 
-bool CommandExchange::acknowledged(int display, CommandCode code)
+bool CommandExchange::acknowledged(int display, const ReplyPattern& pattern)
 {
     ExchangeBackend& link = backend();
-    std::array<std::uint8_t, frame::kWriteSize> reply {};
-    if (!link.receive(display, reply)) {
-        link.acknowledgementMissed(display);
-        return fail(link.missingAcknowledgement(display));
-    }
-    if (!link.chained())
-        return isDisplayLanAcknowledgement(reply, code) || fail(link.wrongAcknowledgement(display));
-    if (isWriteAcknowledgement(reply))
+    ReplyReader reader(link, display);
+    if (!reader.next(pattern, link.replyDeadline()).empty())
         return true;
-    if (!startsFrame(reply))
-        return fail(link.missingAcknowledgement(display));
-    // Our own frame seen again on the line: the acknowledgement follows.
-    if (frameKind(reply) == FrameKind::Write && link.receive(display, reply))
-        return true;
-    return fail(link.wrongAcknowledgement(display));
+    if (reader.sawOtherFrame())
+        return fail(link.wrongAcknowledgement(display));
+    link.acknowledgementMissed(display);
+    return fail(link.missingAcknowledgement(display));
 }
 
 bool CommandExchange::WriteThroughDisplay(int number, CommandCode code, std::uint8_t value)
@@ -161,35 +147,12 @@ bool CommandExchange::WriteThroughDisplay(int number, CommandCode code, std::uin
     if (!frame)
         return false;
     m_app.LastTargetId = 0;
-    const bool ok = backend().send(number, *frame, FrameUse::Write) ? acknowledged(number, code)
-                                                                    : failSend(number, FrameUse::Write);
+    // The connection names the display; it answers under whatever Monitor ID it has.
+    const bool ok = backend().send(number, *frame, FrameUse::Write)
+        ? acknowledged(number, ReplyPattern::acknowledgement(0, code, value))
+        : failSend(number, FrameUse::Write);
     logOutcome("WriteThroughDisplay", code, number, ok, m_app.LastErrorText);
     return ok;
-}
-
-bool CommandExchange::readReply(int display, std::uint8_t id, std::uint8_t& value)
-{
-    ExchangeBackend& link = backend();
-    std::array<std::uint8_t, frame::kWriteSize> reply {};
-    const std::span<std::uint8_t> header = std::span(reply).first(kHeaderSize);
-    if (!link.receive(display, header) || reply[0] != frame::kStart || reply[frame::kMonitorIdOffset] != id)
-        return false;
-    switch (frameKind(header)) {
-    case FrameKind::Reply:
-        if (!link.receive(display, std::span(reply).subspan(kHeaderSize)))
-            return false;
-        break;
-    case FrameKind::Read: { // our own read frame seen again: skip it, the reply follows
-        std::array<std::uint8_t, kEchoRestSize> echo {};
-        if (!link.receive(display, echo) || !link.receive(display, reply) || !isSingleReadReply(reply, id))
-            return false;
-        break;
-    }
-    default:
-        return false;
-    }
-    value = reply[frame::kValueOffset];
-    return true;
 }
 
 bool CommandExchange::ReadValue(std::uint8_t target, CommandCode code, std::uint8_t& value)
@@ -203,11 +166,18 @@ bool CommandExchange::ReadValue(std::uint8_t target, CommandCode code, std::uint
     if (!frame)
         return false;
     m_app.LastTargetId = id;
+    ExchangeBackend& link = backend();
     bool ok = false;
-    if (!backend().send(id, *frame, FrameUse::Read))
+    if (!link.send(id, *frame, FrameUse::Read)) {
         ok = failSend(id, FrameUse::Read);
-    else
-        ok = readReply(id, id, value) || fail(backend().readFailure());
+    } else {
+        ReplyReader reader(link, id);
+        const std::span<const std::uint8_t> reply
+            = reader.next(ReplyPattern::read(id, code), link.replyDeadline());
+        if (!reply.empty())
+            value = reply[frame::kValueOffset];
+        ok = !reply.empty() || fail(link.readFailure());
+    }
     logOutcome("ReadValue", code, id, ok, m_app.LastErrorText);
     return ok;
 }
@@ -218,82 +188,50 @@ std::optional<std::uint8_t> CommandExchange::ReadAllDisplays(CommandCode code, s
     if (!EnsureLinkReady(0, SerialLink::kModeExchange))
         return std::nullopt;
     const std::optional<ReadFrame> frame = makeReadFrame(0, code);
-    if (!frame || valueLength < 0)
+    if (!frame || valueLength < 1)
         return std::nullopt;
     const std::size_t n = std::size_t(valueLength);
     // Never more replies than the arrays hold.
-    std::size_t capacity = std::min<std::size_t>(ids.size(), std::size_t(std::max(maxCount, 0)));
-    if (n > 0)
-        capacity = std::min(capacity, values.size() / n);
-    const std::size_t replySize = frame::replySize(n);
+    const std::size_t capacity
+        = std::min({ids.size(), std::size_t(std::max(maxCount, 0)), values.size() / n});
+    const ReplyPattern pattern = ReplyPattern::readFromAll(code, n);
 
     ExchangeBackend& link = backend();
+    std::size_t count = 0;
+    const auto take = [&](std::span<const std::uint8_t> reply, std::uint8_t id) {
+        ids[count] = id;
+        std::copy_n(reply.begin() + frame::kValueOffset, n, values.begin() + std::ptrdiff_t(count * n));
+        ++count;
+    };
     if (link.repliesPerDisplay()) {
-        const std::uint8_t displays = static_cast<std::uint8_t>(m_app.WallColumns * m_app.WallRows);
-        const std::size_t count = std::min<std::size_t>(displays, capacity);
-        for (std::size_t i = 0; i < count; ++i) {
-            link.send(int(i) + 1, *frame, FrameUse::Read);
-            ids[i] = static_cast<std::uint8_t>(i + 1);
+        // Each display answers on its own connection; one that does not is not listed.
+        const int displays = std::min(m_app.WallColumns * m_app.WallRows, int(kMaxMonitorId));
+        for (int number = 1; number <= displays; ++number)
+            link.send(number, *frame, FrameUse::Read);
+        for (int number = 1; number <= displays && count < capacity && n <= link.maxValueLength(); ++number) {
+            ReplyReader reader(link, number);
+            const std::span<const std::uint8_t> reply = reader.next(pattern, link.replyDeadline());
+            if (!reply.empty())
+                take(reply, std::uint8_t(number));
         }
-        std::array<std::uint8_t, LanLink::kMaxReceive> reply {};
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::span<std::uint8_t> into = values.subspan(i * n, n);
-            if (replySize <= reply.size() && link.receive(int(i) + 1, std::span(reply).first(replySize)))
-                std::copy_n(reply.begin() + frame::kValueOffset, n, into.begin());
-            else
-                std::fill(into.begin(), into.end(), 0);
+    } else {
+        if (!link.send(1, *frame, FrameUse::Read))
+            return std::nullopt;
+        // The replies follow one another in chain order; the collection ends when the next one
+        // does not come within its deadline.
+        ReplyReader reader(link, 1);
+        while (count < capacity && n <= link.maxValueLength()) {
+            const std::span<const std::uint8_t> reply = reader.next(pattern, link.replyDeadline());
+            if (reply.empty())
+                break;
+            take(reply, reply[frame::kMonitorIdOffset]);
+            if (code == kPjd)
+                break;
         }
-        return static_cast<std::uint8_t>(count);
     }
-    if (!link.send(1, *frame, FrameUse::Read))
-        return std::nullopt;
-    const int count = collectReplies(code, ids, values, capacity, n);
     qCDebug(lcLink).noquote() << "ReadAllDisplays" << QString::fromStdString(code.text()) << count
                               << "replies";
     return static_cast<std::uint8_t>(count);
-}
-
-int CommandExchange::collectReplies(CommandCode code, std::span<std::uint8_t> ids,
-    std::span<std::uint8_t> values, std::size_t limit, std::size_t valueLength)
-{
-    ExchangeBackend& link = backend();
-    const std::size_t n = valueLength;
-    const std::size_t replySize = frame::replySize(n);
-    std::array<std::uint8_t, kMaxReply> reply {};
-    if (replySize > reply.size())
-        return 0;
-    const std::span<std::uint8_t> whole = std::span(reply).first(replySize);
-    const std::span<std::uint8_t> header = whole.first(kHeaderSize);
-
-    std::size_t count = 0;
-    if (limit == 0 || !link.receive(1, header))
-        return 0;
-    while (reply[0] == frame::kStart) {
-        switch (frameKind(header)) {
-        case FrameKind::Reply:
-            if (!link.receive(1, whole.subspan(kHeaderSize)))
-                return int(count);
-            break;
-        case FrameKind::Read: { // the read frame seen again: skip it, a whole reply follows
-            std::array<std::uint8_t, kEchoRestSize> echo {};
-            if (!link.receive(1, echo) || !link.receive(1, whole))
-                return int(count);
-            break;
-        }
-        default:
-            return int(count);
-        }
-        if (!isReadAllReply(whole, code, n))
-            return int(count);
-        ids[count] = reply[frame::kMonitorIdOffset];
-        std::copy_n(whole.begin() + frame::kValueOffset, n, values.begin() + std::ptrdiff_t(count * n));
-        ++count;
-        if (count >= limit || code == kPjd)
-            return int(count);
-        if (!link.receive(1, header))
-            return int(count);
-    }
-    return int(count);
 }
 
 bool CommandExchange::WriteValueRetry(std::uint8_t target, CommandCode code, std::uint8_t value, int attempts)

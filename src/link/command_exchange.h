@@ -2,6 +2,7 @@
 
 #include "link/link_backends.h"
 #include "protocol/command_code.h"
+#include "protocol/reply_checks.h"
 
 #include <QString>
 
@@ -33,8 +34,8 @@ public:
     // target: 1-100 that Monitor ID, otherwise Monitor ID 1.
     bool ReadValue(std::uint8_t target, CommandCode code, std::uint8_t& value);
     // Reads code from all displays: reply i gives ids[i] and values[i*n .. i*n+n-1]. The number
-    // of replies collected (never more than the arrays hold), or nothing when the link is not
-    // usable.
+    // of replies that answered (never more than the arrays hold), or nothing when the link is not
+    // usable. With a connection per display, ids[i] is the number of the display that answered.
     std::optional<std::uint8_t> ReadAllDisplays(CommandCode code, std::span<std::uint8_t> ids,
         std::span<std::uint8_t> values, int maxCount, int valueLength);
     // One LAN connection per display: writes the frame (Monitor ID 0, code, value) over display
@@ -46,15 +47,15 @@ public:
     // Sends an operator's frame as it is, waiting for nothing; byte 1 names the Monitor ID.
     bool SendRaw(std::span<const std::uint8_t> bytes);
 
+    // The most value bytes one reply can carry over the link that ConnectionKind selects.
+    std::size_t MaxValueLength() { return backend().maxValueLength(); }
+
 private:
     ExchangeBackend& backend();
     bool fail(const QString& text, PromptIcon icon = PromptIcon::Stop);
     bool failSend(int display, FrameUse use);
     bool writeToAll(CommandCode code, std::uint8_t value, std::span<const std::uint8_t> frame);
-    bool acknowledged(int display, CommandCode code);
-    bool readReply(int display, std::uint8_t id, std::uint8_t& value);
-    int collectReplies(CommandCode code, std::span<std::uint8_t> ids, std::span<std::uint8_t> values,
-        std::size_t limit, std::size_t valueLength);
+    bool acknowledged(int display, const ReplyPattern& pattern);
 
     CTavrinApp& m_app;
     SerialBackend m_serial;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -39,9 +40,14 @@ public:
     virtual Readiness prepare(std::uint8_t monitorId, int openMode) = 0;
     // False when the frame did not leave.
     virtual bool send(int display, std::span<const std::uint8_t> frame, FrameUse use) = 0;
-    // Exactly bytes.size() bytes before the link's reply deadline.
-    virtual bool receive(int display, std::span<std::uint8_t> bytes) = 0;
+    // The link's reply deadline, counted from now.
+    virtual std::int64_t replyDeadline() = 0;
+    // What has arrived from the display, 1 to bytes.size() bytes; 0 once the deadline has passed
+    // or the link has failed.
+    virtual std::size_t receive(int display, std::span<std::uint8_t> bytes, std::int64_t deadline) = 0;
 
+    // The most value bytes one reply can carry over this link.
+    virtual std::size_t maxValueLength() const = 0;
     virtual WriteToAll writeToAll(CommandCode code) const = 0;
     // The displays answer a read from all each on its own connection (none hears the others).
     virtual bool repliesPerDisplay() const { return false; }

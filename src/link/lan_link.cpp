@@ -4,6 +4,7 @@
 #include "link/traffic_log.h"
 #include "platform/clock.h"
 #include "platform/host_addresses.h"
+#include "platform/ipv4_text.h"
 #include "platform/lan_connection.h"
 #include "platform/prompts.h"
 #include "platform/waiter.h"
@@ -112,40 +113,54 @@ bool LanLink::SendToDisplay(int number, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-bool LanLink::ReceiveFromDisplay(int number, std::span<std::uint8_t> destination)
+std::int64_t LanLink::replyDeadline()
 {
     m_app.LastTargetId = std::min<std::uint8_t>(m_app.LastTargetId, kMaxRecordNumber);
-    Clock& clock = *m_app.services.clock;
-    const std::int64_t deadline = clock.nowMs() + kReplyTimeoutBaseMs + kPerMonitorIdMs * m_app.LastTargetId;
-    IPixy* target = record(number);
-    const std::size_t wanted = destination.size();
-    if (wanted > kMaxReceive || !target || !target->connection
-        || target->connection->state != CClientSocket::kStateWritable)
-        return false;
+    return m_app.services.clock->nowMs() + kReplyTimeoutBaseMs + kPerMonitorIdMs * m_app.LastTargetId;
+}
 
+std::size_t LanLink::receive(int number, std::span<std::uint8_t> destination, std::int64_t deadline)
+{
+    IPixy* target = record(number);
+    if (destination.empty() || !target || !target->connection
+        || target->connection->state != CClientSocket::kStateWritable)
+        return 0;
+    Clock& clock = *m_app.services.clock;
     LanConnection& transport = target->connection->transport();
+    for (;;) {
+        const std::int64_t got = transport.read(destination);
+        if (got < 0) {
+            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: connection to" << target->address << "closed";
+            return 0;
+        }
+        if (got > 0) {
+            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: received from" << target->address
+                                      << hexText(destination.first(std::size_t(got)));
+            return std::size_t(got);
+        }
+        if (clock.nowMs() >= deadline) {
+            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: deadline" << deadline << "ms passed";
+            return 0;
+        }
+        // Sleeps in the kernel until bytes come, the connection closes or the deadline passes.
+        transport.waitForReadable(deadline);
+    }
+}
+
+bool LanLink::ReceiveFromDisplay(int number, std::span<std::uint8_t> destination)
+{
+    const std::int64_t deadline = replyDeadline();
+    const std::size_t wanted = destination.size();
+    if (wanted > kMaxReceive)
+        return false;
     std::array<std::uint8_t, kMaxReceive> buffer {};
     std::size_t count = 0;
     while (count < wanted) {
         // Never more than still wanted: the rest of a reply stays for the next receive.
-        const std::int64_t got = transport.read(std::span(buffer).subspan(count, wanted - count));
-        if (got < 0) {
-            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: connection to" << target->address << "closed";
+        const std::size_t got = receive(number, std::span(buffer).subspan(count, wanted - count), deadline);
+        if (got == 0)
             return false;
-        }
-        if (got > 0)
-            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: received from" << target->address
-                                      << hexText(std::span(buffer).subspan(count, std::size_t(got)));
-        count += static_cast<std::size_t>(got);
-        if (count == wanted || got > 0)
-            continue;
-        if (clock.nowMs() >= deadline) {
-            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: deadline" << deadline << "ms passed with"
-                                      << count << "of" << wanted << "bytes";
-            return false;
-        }
-        // Sleeps in the kernel until bytes come, the connection closes or the deadline passes.
-        transport.waitForReadable(deadline);
+        count += got;
     }
     std::copy_n(buffer.begin(), wanted, destination.begin());
     return true;
@@ -178,28 +193,7 @@ std::uint8_t LanLink::GetLocalAddresses(std::array<QString, kMaxLocalAddresses>&
 
 bool LanLink::IsValidIpAddress(const QString& text)
 {
-    if (text.isEmpty() || text.size() >= kMaxAddressLength)
-        return false;
-    int dots = 0;
-    int digits = 0; // in the current part
-    int value = 0;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('.')) {
-            if (digits == 0)
-                return false;
-            ++dots;
-            digits = 0;
-            value = 0;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ++digits;
-            value = std::min(value * 10 + (c.unicode() - '0'), 1000); // leading zeros are accepted
-            if (value > 255)
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return dots == 3 && digits > 0;
+    return text.size() < kMaxAddressLength && dottedDecimalIpv4(text).has_value();
 }
 
 bool LanLink::IsValidMacAddress(const QString& text)

@@ -41,8 +41,13 @@ public:
     // Only on a usable connection; waits 100 ms after the send. The send's own result is not
     // looked at: a frame that did not leave shows up as a missing reply.
     bool SendToDisplay(int number, std::span<const std::uint8_t> bytes);
-    // Collects exactly destination.size() bytes (at most 32) straight from the connection
-    // before 2000 ms + 30 ms x LastTargetId (clamped to 100) from now.
+    // 2000 ms + 30 ms x LastTargetId (clamped to 100) from now.
+    std::int64_t replyDeadline();
+    // What has arrived straight from the connection, at least one byte and at most
+    // destination.size(), waiting until the deadline for the first; 0 when the deadline passed or
+    // the connection is not usable.
+    std::size_t receive(int number, std::span<std::uint8_t> destination, std::int64_t deadline);
+    // Collects exactly destination.size() bytes (at most 32) before the reply deadline.
     bool ReceiveFromDisplay(int number, std::span<std::uint8_t> destination);
 
     // The console's view of a connection's receive ring.

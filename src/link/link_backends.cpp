@@ -69,9 +69,14 @@ bool SerialBackend::send(int, std::span<const std::uint8_t> frame, FrameUse use)
     return written;
 }
 
-bool SerialBackend::receive(int, std::span<std::uint8_t> bytes)
+std::int64_t SerialBackend::replyDeadline()
 {
-    return SerialLink(m_app).ReadSerialExact(bytes);
+    return SerialLink(m_app).replyDeadline();
+}
+
+std::size_t SerialBackend::receive(int, std::span<std::uint8_t> bytes, std::int64_t deadline)
+{
+    return SerialLink(m_app).receive(bytes, deadline);
 }
 
 QString SerialBackend::missingAcknowledgement(int) const
@@ -108,9 +113,14 @@ bool SingleLanBackend::send(int, std::span<const std::uint8_t> frame, FrameUse u
     return sent || use == FrameUse::Raw;
 }
 
-bool SingleLanBackend::receive(int, std::span<std::uint8_t> bytes)
+std::int64_t SingleLanBackend::replyDeadline()
 {
-    return LanLink(m_app).ReceiveFromDisplay(1, bytes);
+    return LanLink(m_app).replyDeadline();
+}
+
+std::size_t SingleLanBackend::receive(int, std::span<std::uint8_t> bytes, std::int64_t deadline)
+{
+    return LanLink(m_app).receive(1, bytes, deadline);
 }
 
 QString SingleLanBackend::sendFailure(int display, FrameUse use) const
@@ -155,9 +165,14 @@ bool EachLanBackend::send(int display, std::span<const std::uint8_t> frame, Fram
     return sent || use == FrameUse::Raw;
 }
 
-bool EachLanBackend::receive(int display, std::span<std::uint8_t> bytes)
+std::int64_t EachLanBackend::replyDeadline()
 {
-    return LanLink(m_app).ReceiveFromDisplay(display, bytes);
+    return LanLink(m_app).replyDeadline();
+}
+
+std::size_t EachLanBackend::receive(int display, std::span<std::uint8_t> bytes, std::int64_t deadline)
+{
+    return LanLink(m_app).receive(display, bytes, deadline);
 }
 
 WriteToAll EachLanBackend::writeToAll(CommandCode code) const

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "link/exchange_backend.h"
+#include "link/lan_link.h"
+#include "link/serial_link.h"
+#include "protocol/command_frame.h"
 
 namespace ordalis {
 
@@ -17,7 +20,9 @@ public:
 
     Readiness prepare(std::uint8_t monitorId, int openMode) override;
     bool send(int display, std::span<const std::uint8_t> frame, FrameUse use) override;
-    bool receive(int display, std::span<std::uint8_t> bytes) override;
+    std::int64_t replyDeadline() override;
+    std::size_t receive(int display, std::span<std::uint8_t> bytes, std::int64_t deadline) override;
+    std::size_t maxValueLength() const override { return SerialLink::kMaxRead - frame::replySize(0); }
     WriteToAll writeToAll(CommandCode) const override { return WriteToAll::AwaitAnyReply; }
     QString sendFailure(int, FrameUse) const override { return {}; }
     QString missingAcknowledgement(int) const override;
@@ -36,7 +41,9 @@ public:
 
     Readiness prepare(std::uint8_t monitorId, int openMode) override;
     bool send(int display, std::span<const std::uint8_t> frame, FrameUse use) override;
-    bool receive(int display, std::span<std::uint8_t> bytes) override;
+    std::int64_t replyDeadline() override;
+    std::size_t receive(int display, std::span<std::uint8_t> bytes, std::int64_t deadline) override;
+    std::size_t maxValueLength() const override { return LanLink::kMaxReceive - frame::replySize(0); }
     WriteToAll writeToAll(CommandCode) const override { return WriteToAll::Unacknowledged; }
     QString sendFailure(int display, FrameUse use) const override;
     QString missingAcknowledgement(int display) const override;
@@ -55,7 +62,9 @@ public:
 
     Readiness prepare(std::uint8_t monitorId, int openMode) override;
     bool send(int display, std::span<const std::uint8_t> frame, FrameUse use) override;
-    bool receive(int display, std::span<std::uint8_t> bytes) override;
+    std::int64_t replyDeadline() override;
+    std::size_t receive(int display, std::span<std::uint8_t> bytes, std::int64_t deadline) override;
+    std::size_t maxValueLength() const override { return LanLink::kMaxReceive - frame::replySize(0); }
     // CID numbers the displays: its target byte names a display as it is.
     WriteToAll writeToAll(CommandCode code) const override;
     bool repliesPerDisplay() const override { return true; }

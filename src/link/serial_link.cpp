@@ -64,12 +64,36 @@ bool SerialLink::write(std::span<const std::uint8_t> bytes)
     return false;
 }
 
-bool SerialLink::ReadSerialExact(std::span<std::uint8_t> destination)
+std::int64_t SerialLink::replyDeadline()
 {
     m_app.LastTargetId = std::min(m_app.LastTargetId, kMaxTargetId);
+    return m_app.services.clock->nowMs() + std::int64_t(m_app.ReadTimeoutBase)
+        + kPerMonitorIdMs * m_app.LastTargetId;
+}
+
+std::size_t SerialLink::receive(std::span<std::uint8_t> destination, std::int64_t deadline)
+{
+    if (destination.empty() || !isOpen())
+        return 0;
     Clock& clock = *m_app.services.clock;
-    const std::int64_t deadline
-        = clock.nowMs() + std::int64_t(m_app.ReadTimeoutBase) + kPerMonitorIdMs * m_app.LastTargetId;
+    const int got = m_app.ComPortHandle->read(destination, deadline);
+    if (got < 0) {
+        qCDebug(lcLink).noquote() << clock.nowMs() << "ms: the port failed; closed";
+        close();
+        return 0;
+    }
+    if (got == 0) {
+        qCDebug(lcLink).noquote() << clock.nowMs() << "ms: deadline" << deadline << "ms passed";
+        return 0;
+    }
+    qCDebug(lcLink).noquote() << clock.nowMs() << "ms: received"
+                              << hexText(destination.first(std::size_t(got)));
+    return std::size_t(got);
+}
+
+bool SerialLink::ReadSerialExact(std::span<std::uint8_t> destination)
+{
+    const std::int64_t deadline = replyDeadline();
     const std::size_t wanted = destination.size();
     if (wanted > kMaxRead || !isOpen())
         return false;
@@ -78,20 +102,10 @@ bool SerialLink::ReadSerialExact(std::span<std::uint8_t> destination)
     std::size_t count = 0;
     while (count < wanted) {
         // Never more than still wanted: the rest of a reply stays for the next read.
-        const int got = m_app.ComPortHandle->read(std::span(buffer).subspan(count, wanted - count), deadline);
-        if (got < 0) {
-            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: the port failed; closed";
-            close();
+        const std::size_t got = receive(std::span(buffer).subspan(count, wanted - count), deadline);
+        if (got == 0)
             return false;
-        }
-        if (got == 0) {
-            qCDebug(lcLink).noquote() << clock.nowMs() << "ms: deadline" << deadline << "ms passed with"
-                                      << count << "of" << wanted << "bytes";
-            return false;
-        }
-        qCDebug(lcLink).noquote() << clock.nowMs() << "ms: received"
-                                  << hexText(std::span(buffer).subspan(count, std::size_t(got)));
-        count += static_cast<std::size_t>(got);
+        count += got;
     }
     std::copy_n(buffer.begin(), wanted, destination.begin());
     return true;

@@ -39,9 +39,13 @@ public:
     // True only when every byte was written within 1000 ms; otherwise the port is closed.
     bool write(std::span<const std::uint8_t> bytes);
 
-    // Collects exactly destination.size() bytes (at most 128) before the reply deadline,
-    // ReadTimeoutBase + 30 ms x LastTargetId (clamped to 100) from now. On false the
-    // destination is unchanged.
+    // ReadTimeoutBase + 30 ms x LastTargetId (clamped to 100) from now.
+    std::int64_t replyDeadline();
+    // What has arrived, at least one byte and at most destination.size(), waiting until the
+    // deadline for the first; 0 when the deadline passed or the port failed (it is then closed).
+    std::size_t receive(std::span<std::uint8_t> destination, std::int64_t deadline);
+    // Collects exactly destination.size() bytes (at most 128) before the reply deadline. On false
+    // the destination is unchanged.
     bool ReadSerialExact(std::span<std::uint8_t> destination);
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/qt_datagram_socket.h"
 
+#include "platform/ipv4_text.h"
 #include "platform/waiter.h"
 
 #include <QHostAddress>
@@ -24,10 +25,10 @@ public:
 
     std::int64_t sendTo(QByteArrayView bytes, const QString& address, std::uint16_t port) override
     {
-        const QHostAddress host(address);
-        if (host.isNull())
+        const std::optional<std::uint32_t> ipv4 = dottedDecimalIpv4(address);
+        if (!ipv4)
             return -1;
-        return m_socket.writeDatagram(bytes.data(), bytes.size(), host, port);
+        return m_socket.writeDatagram(bytes.data(), bytes.size(), QHostAddress(*ipv4), port);
     }
 
     bool waitForDatagram(std::int64_t deadlineMs) override

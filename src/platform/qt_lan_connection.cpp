@@ -1,5 +1,7 @@
 #include "platform/qt_lan_connection.h"
 
+#include "platform/ipv4_text.h"
+
 #include <QHostAddress>
 #include <QMetaObject>
 
@@ -34,9 +36,10 @@ QtLanConnection::~QtLanConnection()
 
 void QtLanConnection::connectTo(const QString& address, std::uint16_t port)
 {
-    QHostAddress host;
-    if (!host.setAddress(address) || host.protocol() != QAbstractSocket::IPv4Protocol) {
-        // Never a name lookup: the address must be dotted IPv4. Reported from the event loop.
+    // Never a name lookup, and never octal: the address must be dotted decimal IPv4. A refusal is
+    // reported from the event loop.
+    const std::optional<std::uint32_t> ipv4 = dottedDecimalIpv4(address);
+    if (!ipv4) {
         m_connectReported = true;
         QMetaObject::invokeMethod(
             this,
@@ -47,7 +50,7 @@ void QtLanConnection::connectTo(const QString& address, std::uint16_t port)
             Qt::QueuedConnection);
         return;
     }
-    m_socket.connectToHost(host, port);
+    m_socket.connectToHost(QHostAddress(*ipv4), port);
 }
 
 std::int64_t QtLanConnection::send(std::span<const std::uint8_t> bytes)

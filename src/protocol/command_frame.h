@@ -34,7 +34,6 @@ enum class FrameKind : std::uint8_t {
     Reply = 0x00,
     Read = 0x01,
     Write = 0x02,
-    Other = 0xFF,
 };
 
 using WriteFrame = std::array<std::uint8_t, frame::kWriteSize>;
@@ -44,12 +43,5 @@ using ReadFrame = std::array<std::uint8_t, frame::kReadSize>;
 // must not reach the line, where it would address whatever display happens to carry it.
 std::optional<WriteFrame> makeWriteFrame(std::uint8_t monitorId, CommandCode code, std::uint8_t value);
 std::optional<ReadFrame> makeReadFrame(std::uint8_t monitorId, CommandCode code);
-
-// What a received frame is, from its byte 2. Fewer than three bytes: Other.
-FrameKind frameKind(std::span<const std::uint8_t> bytes);
-
-// How many bytes a frame of this kind that was sent on the line occupies when it comes back
-// as an echo and has to be skipped: 7 for a read, 8 for a write, 0 for anything else.
-std::size_t echoedFrameSize(FrameKind kind);
 
 } // namespace ordalis

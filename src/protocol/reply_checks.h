@@ -8,24 +8,39 @@
 
 namespace ordalis {
 
-// The acceptance rules for what a display sends back, one per use. Each takes the frame exactly
-// as collected (its expected length, or it is refused) and looks only at the bytes its rule names.
+// What answers a request: a reply frame (start byte, a Monitor ID it allows, reply kind, the three
+// code letters asked, valueLength value bytes, the end byte at its place). Anything else on the
+// line (noise, an echo of our own frame, a late reply to another command or from another display)
+// answers nothing.
+struct ReplyPattern
+{
+    CommandCode code;
+    std::size_t valueLength = 1;
+    // Sent to all displays: any Monitor ID answers.
+    bool anyMonitorId = false;
+    std::uint8_t monitorId = 0;
+    // A second Monitor ID that may answer (a display renumbered by CID answers under its new one).
+    std::uint8_t renumberedId = 0;
+    bool renumbered = false;
 
-// Acknowledgement of a write on the serial link or through the one LAN connection (8 bytes):
-// start byte, a Monitor ID of at most 100 and the reply kind. Code letters, value and end byte
-// are not looked at. (A serial write to all displays takes any 8 bytes; that is the caller's rule.)
-bool isWriteAcknowledgement(std::span<const std::uint8_t> reply);
+    std::size_t size() const;
+    static ReplyPattern read(std::uint8_t monitorId, CommandCode code, std::size_t valueLength = 1);
+    static ReplyPattern readFromAll(CommandCode code, std::size_t valueLength);
+    // The acknowledgement of a write frame sent to monitorId (0: all displays).
+    static ReplyPattern acknowledgement(std::uint8_t monitorId, CommandCode code, std::uint8_t value);
+};
 
-// Acknowledgement of a write through a display's own LAN connection (8 bytes): start byte, end
-// byte and the code letters that were sent.
-bool isDisplayLanAcknowledgement(std::span<const std::uint8_t> reply, CommandCode sent);
+enum class ReplyFit {
+    Answer, // the first size() bytes are the answer
+    SoFar, // every byte there is fits; more are needed
+    Not, // the bytes from this start byte are not the answer
+};
 
-// Reply to a read of one single-byte value (8 bytes): start byte, the Monitor ID that was read and
-// the reply kind. The value is byte 6.
-bool isSingleReadReply(std::span<const std::uint8_t> reply, std::uint8_t monitorId);
+// How the bytes starting at bytes[0] fit the pattern. Only bytes[0 .. size()) are looked at.
+ReplyFit fitReply(std::span<const std::uint8_t> bytes, const ReplyPattern& pattern);
 
-// One reply collected by a read from all displays (valueLength + 7 bytes): start byte, reply kind,
-// the first code letter and the end byte after the value bytes.
-bool isReadAllReply(std::span<const std::uint8_t> reply, CommandCode sent, std::size_t valueLength);
+// A start byte, a Monitor ID of at most 100 and a kind byte: a frame of the chain's, whether or not
+// it answers (for the failure texts that tell a silent link from a chain that answered wrong).
+bool looksLikeFrame(std::span<const std::uint8_t> bytes);
 
 } // namespace ordalis

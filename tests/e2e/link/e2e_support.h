@@ -68,12 +68,13 @@ struct ReadResult
     std::vector<std::uint8_t> bytes;
 };
 
-// Binds the socket to a loopback port the system chooses; that port, or 0 if it cannot.
-inline std::uint16_t bindLoopback(int fd)
+// Binds the socket to a port the system chooses on a loopback address (127.0.0.1 unless told);
+// that port, or 0 if it cannot.
+inline std::uint16_t bindLoopback(int fd, std::uint32_t host = INADDR_LOOPBACK)
 {
     sockaddr_in address {};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
@@ -181,10 +182,10 @@ private:
 class LoopbackPeer
 {
 public:
-    LoopbackPeer()
+    explicit LoopbackPeer(std::uint32_t host = INADDR_LOOPBACK)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const std::uint16_t bound = bindLoopback(m_listen);
+        const std::uint16_t bound = bindLoopback(m_listen, host);
         if (bound && ::listen(m_listen, 4) == 0)
             port = bound;
     }

@@ -40,8 +40,9 @@ const LineCase kLineCases[] = {
     {"EchoingChain", faults(true, 0, false), true, SimFixture::kEarlierError, 3},
     {"SplitReplies", faults(false, 3, false), true, SimFixture::kEarlierError, 3},
     {"EchoAndSplit", faults(true, 2, false), true, SimFixture::kEarlierError, 3},
-    // Noise before every answer: nothing is taken for an acknowledgement or a reply.
-    {"NoiseBeforeAnswers", faults(false, 0, true), false, "RS232 Not Ack !!", 0},
+    // Noise before every answer is skipped: the answers that follow it count.
+    {"NoiseBeforeAnswers", faults(false, 0, true), true, SimFixture::kEarlierError, 3},
+    {"NoiseEchoAndSplit", faults(true, 2, true), true, SimFixture::kEarlierError, 3},
 };
 
 class SerialAgainstSim : public SimFixture, public testing::TestWithParam<LineCase>

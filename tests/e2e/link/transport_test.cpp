@@ -58,5 +58,23 @@ TEST_F(LanConnectionOnLoopback, UrgentDataIsReportedAndLeftOutOfTheStream)
     EXPECT_THAT(listener.taken, ElementsAre(0x07));
 }
 
+// Dotted text is four decimal numbers: 127.0.0.010 is 127.0.0.10 (read as octal it would be
+// 127.0.0.8, where nothing listens), and the short and hexadecimal forms are no address.
+TEST(LanConnectionAddress, DottedTextIsDecimal)
+{
+    LoopbackPeer tenth(0x7F00000A);
+    ASSERT_NE(tenth.port, 0);
+    LoopbackLanWorld world;
+    EXPECT_THAT(
+        world.connectTo(QStringLiteral("127.0.0.010"), tenth.port), ElementsAre("connected 0", "writable"));
+    EXPECT_TRUE(tenth.accept());
+    for (const char* text : {"127.1", "0x7F.0.0.1", "127.0.0.1 ", "127.0.0.256"}) {
+        LoopbackLanWorld other;
+        EXPECT_THAT(other.connectTo(QString::fromLatin1(text), tenth.port),
+            ElementsAre("connected " + std::to_string(LanConnection::kBadAddress)))
+            << text;
+    }
+}
+
 } // namespace
 } // namespace ordalis::test

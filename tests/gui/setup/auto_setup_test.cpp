@@ -47,12 +47,14 @@ std::string powReply(int id)
 class AutoSetupTest : public testing::Test, public SetupFixture
 {
 protected:
-    // The chain acknowledges each of 'writes' wall-wide writes, then the first 'answering'
-    // displays answer the read-back.
-    void chainAnswers(int writes, int answering)
+    // The chain's first display acknowledges the first 'writes' wall-wide writes of a full auto
+    // setup (CID, MAT, VAU, VWF, VWS), then the first 'answering' displays answer the read-back.
+    void chainAnswers(std::size_t writes, int answering)
     {
-        for (int i = 0; i < writes; ++i)
-            line.replyToNextWrite({{20, hex("07 01 00 41 41 41 01 08")}});
+        const char* const acks[] = {"07 01 00 43 49 44 01 08", "07 01 00 4D 41 54 32 08",
+            "07 01 00 56 41 55 20 08", "07 01 00 56 57 46 01 08", "07 01 00 56 57 53 01 08"};
+        for (std::size_t i = 0; i < writes && i < std::size(acks); ++i)
+            line.replyToNextWrite({{20, hex(acks[i])}});
         for (int id = 1; id <= answering; ++id)
             line.replyToNextWrite({{20, hex(powReply(id).c_str())}});
     }

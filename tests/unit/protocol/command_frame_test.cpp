@@ -54,43 +54,5 @@ TEST(CommandFrame, MonitorIdAboveOneHundredBuildsNoFrame)
     }
 }
 
-struct KindCase
-{
-    Bytes frame;
-    FrameKind kind;
-    std::size_t echoSize;
-};
-
-TEST(CommandFrame, KindComesFromByteTwo)
-{
-    const KindCase cases[] = {
-        {{0x07, 0x05, 0x00, 0x42, 0x52, 0x49, 0x3C, 0x08}, FrameKind::Reply, 0},
-        {{0x07, 0x05, 0x01, 0x42, 0x52, 0x49, 0x08}, FrameKind::Read, 7},
-        {{0x07, 0x00, 0x02, 0x50, 0x4F, 0x57, 0x01, 0x08}, FrameKind::Write, 8},
-        {{0x07, 0x05, 0x03, 0x42, 0x52, 0x49, 0x3C, 0x08}, FrameKind::Other, 0},
-        {{0x07, 0x05, 0xFF}, FrameKind::Other, 0},
-        {{0x07, 0x05}, FrameKind::Other, 0},
-        {{}, FrameKind::Other, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(frameKind(c.frame), c.kind) << testing::PrintToString(c.frame);
-        EXPECT_EQ(echoedFrameSize(frameKind(c.frame)), c.echoSize) << testing::PrintToString(c.frame);
-    }
-}
-
-// What the chain delivers after a read of BRI from display 5: the echo of the read, then the reply.
-TEST(CommandFrame, EchoedReadIsSkippedAndTheReplyFollows)
-{
-    const Bytes line
-        = {0x07, 0x05, 0x01, 0x42, 0x52, 0x49, 0x08, 0x07, 0x05, 0x00, 0x42, 0x52, 0x49, 0x3C, 0x08};
-    const std::span<const std::uint8_t> received(line);
-
-    ASSERT_EQ(frameKind(received), FrameKind::Read);
-    const auto reply = received.subspan(echoedFrameSize(FrameKind::Read));
-    ASSERT_EQ(frameKind(reply), FrameKind::Reply);
-    ASSERT_EQ(reply.size(), frame::replySize(1));
-    EXPECT_EQ(reply[frame::kValueOffset], 60);
-}
-
 } // namespace
 } // namespace ordalis
