@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace ordalis {
 
@@ -144,9 +146,15 @@ bool LoadIpSettings(CTavrinApp& app)
         if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             created.close();
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opening a FIFO blocks until a writer comes, and a device may never end: something that is
+    // there but is no regular file (nor a link to one) is not opened at all.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file.filesystemFileName(), ec);
+    const bool notAFile = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    if (notAFile || !file.open(QIODevice::ReadOnly)) {
         report(app,
-            QStringLiteral("The IP settings file %1 could not be opened: %2").arg(path, file.errorString()));
+            QStringLiteral("The IP settings file %1 could not be opened: %2")
+                .arg(path, notAFile ? QStringLiteral("not a regular file") : file.errorString()));
         return false;
     }
     const QByteArray text = file.readAll();

@@ -29,8 +29,9 @@ QByteArray FormatIpSettings(const IpAddressTable& table);
 QString IpSettingsPath(const CTavrinApp& app);
 
 // Fills app.IpTable from the file, creating the file empty when it does not exist. A file
-// that cannot be opened or read is reported through the prompts; the table keeps what it
-// had (and what was read before a read error). Returns false on those failures.
+// that cannot be opened or read, or a path that names no regular file (a folder, a FIFO, a
+// device), is reported through the prompts; the table keeps what it had (and what was read
+// before a read error). Returns false on those failures.
 bool LoadIpSettings(CTavrinApp& app);
 
 // Writes app.IpTable to the file. The old file is replaced only after the new one is

@@ -69,6 +69,12 @@ BackupSaveResult SaveBackupFile(const std::filesystem::path& path, BackupTable& 
 
 BackupLoadStatus LoadBackupFile(const std::filesystem::path& path, BackupTable& table)
 {
+    // Opening a FIFO blocks until a writer comes, and a device may never end: only a regular
+    // file (or a link to one) is a back-up file.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return BackupLoadStatus::CouldNotOpen;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         return BackupLoadStatus::CouldNotOpen;
@@ -77,7 +83,7 @@ BackupLoadStatus LoadBackupFile(const std::filesystem::path& path, BackupTable& 
     std::vector<std::uint8_t> bytes(backupfile::kMaxSize + 1);
     in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
     if (in.bad()) {
-        return BackupLoadStatus::CouldNotOpen; // a folder, or a read error
+        return BackupLoadStatus::CouldNotOpen; // a read error, or a folder put in its place meanwhile
     }
     bytes.resize(std::size_t(in.gcount()));
     return loadBackupBytes(bytes, table);

@@ -64,6 +64,8 @@ BackupLoadStatus loadBackupBytes(std::span<const std::uint8_t> bytes, BackupTabl
 
 // Saves atomically: a failed save leaves any earlier file at the path as it was.
 BackupSaveResult SaveBackupFile(const std::filesystem::path& path, BackupTable& table);
+// Anything but a regular file or a link to one (a folder, a FIFO, a device) is CouldNotOpen at
+// once: it is never opened.
 BackupLoadStatus LoadBackupFile(const std::filesystem::path& path, BackupTable& table);
 
 } // namespace ordalis

@@ -2,6 +2,7 @@
 
 #include "app/ctavrin_app.h"
 #include "app/display_list.h"
+#include "app/printable_qt.h"
 #include "app/project_id.h"
 #include "app/wall_geometry.h"
 #include "link/command_exchange.h"
@@ -222,11 +223,12 @@ void CPAGE1::fillList()
             QString control = QStringLiteral("RS485 Looping");
             if (lanEach) {
                 const std::size_t record = static_cast<std::size_t>(n - 1);
-                port = record < shared.DisplayList.size() ? shared.DisplayList[record].address : QString();
+                port = record < shared.DisplayList.size() ? printableText(shared.DisplayList[record].address)
+                                                          : QString();
                 control = QStringLiteral("LAN");
             } else if (n == 1) {
                 port = serial ? QStringLiteral("COM%1").arg(shared.settings.ComPort.current)
-                              : shared.settings.IpAddress.current;
+                              : printableText(shared.settings.IpAddress.current);
                 control = serial ? QStringLiteral("RS232") : QStringLiteral("LAN");
             }
 

@@ -1,6 +1,7 @@
 #include "rules/display_search.h"
 
 #include "app/ctavrin_app.h"
+#include "app/printable_qt.h"
 #include "link/lan_link.h"
 #include "platform/clock.h"
 #include "platform/datagram_socket.h"
@@ -15,17 +16,20 @@ std::optional<IPSearch> UdpDisplaySearch::parseReply(QByteArrayView datagram)
         return std::nullopt;
     // The reply is text up to the end of the datagram or its first zero byte.
     const qsizetype zero = datagram.indexOf('\0');
-    const QString text = QString::fromLatin1(zero < 0 ? datagram : datagram.first(zero));
-    const qsizetype first = text.indexOf(QLatin1Char(','));
+    const QByteArrayView text = zero < 0 ? datagram : datagram.first(zero);
+    const qsizetype first = text.indexOf(',');
     if (first < 0)
         return std::nullopt;
-    const QString address = text.left(first);
+    // The address is connected to: it must be one, not merely look harmless.
+    const QString address = QString::fromLatin1(text.first(first));
     if (!LanLink::IsValidIpAddress(address))
         return std::nullopt;
-    const qsizetype second = text.indexOf(QLatin1Char(','), first + 1);
-    if (second < 0 || !LanLink::IsValidMacAddress(text.mid(first + 1, second - first - 1)))
+    const qsizetype second = text.indexOf(',', first + 1);
+    if (second < 0
+        || !LanLink::IsValidMacAddress(QString::fromLatin1(text.sliced(first + 1, second - first - 1))))
         return std::nullopt;
-    return IPSearch {text.mid(second + 1), address};
+    // The name is only shown: whatever the module sent, it shows as printable text.
+    return IPSearch {printableText(text.sliced(second + 1)), address};
 }
 
 QStringList UdpDisplaySearch::broadcastTargets(const QStringList& localAddresses)

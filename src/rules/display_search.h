@@ -27,7 +27,8 @@ public:
     static constexpr int kReceiveBuffer = 255;
     static constexpr int kShortestReply = 25;
 
-    // A reply's device name (first) and address (second); nothing when it is to be dropped.
+    // A reply's device name (first, as printable text: controls and bytes beyond ASCII as \xHH)
+    // and address (second, a dotted IPv4 address); nothing when it is to be dropped.
     static std::optional<IPSearch> parseReply(QByteArrayView datagram);
     // "a.b.c.255" for each local address whose first three parts no earlier one had.
     static QStringList broadcastTargets(const QStringList& localAddresses);

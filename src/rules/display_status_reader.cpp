@@ -4,6 +4,7 @@
 #include "link/command_exchange.h"
 #include "platform/waiter.h"
 #include "protocol/page_commands.h"
+#include "protocol/printable_text.h"
 #include "protocol/value_names.h"
 
 #include <QChar>
@@ -133,10 +134,10 @@ QStringList DisplayStatusReader::headings(int modelRow)
 
 QString DisplayStatusReader::textCell(std::span<const std::uint8_t> bytes)
 {
-    QString text;
-    for (std::size_t i = 0; i < bytes.size() && i < std::size_t(kTextLength) && bytes[i] > 32; ++i)
-        text.append(QChar(bytes[i]));
-    return text;
+    std::size_t length = 0;
+    while (length < bytes.size() && length < std::size_t(kTextLength) && bytes[length] > 32)
+        ++length;
+    return QString::fromStdString(printableBytes(bytes.first(length)));
 }
 
 QString DisplayStatusReader::powerCell(std::uint8_t value)

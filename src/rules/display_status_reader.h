@@ -52,7 +52,9 @@ public:
     static int columnCount(int modelRow) { return modelRow == 0 ? kMaxColumns : kMaxColumns - 1; }
 
     // Cell texts from reply bytes.
-    static QString textCell(std::span<const std::uint8_t> bytes); // SER, MNA
+    // SER, MNA: the text before the first control or space, at most 13 bytes; what the display
+    // sent beyond printable ASCII shows as \xHH, a backslash as two.
+    static QString textCell(std::span<const std::uint8_t> bytes);
     static QString powerCell(std::uint8_t value);
     static QString divisionCell(std::uint8_t value);
     static QString inputCell(std::uint8_t value, int modelRow);

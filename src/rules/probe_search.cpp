@@ -1,6 +1,7 @@
 #include "rules/probe_search.h"
 
 #include "app/ctavrin_app.h"
+#include "app/printable_qt.h"
 #include "link/lan_link.h"
 #include "platform/clock.h"
 #include "platform/lan_connection.h"
@@ -112,11 +113,12 @@ QString TcpProbeSearch::modelNameFrom(const QByteArray& received)
         || at(frame::kKindOffset) != static_cast<std::uint8_t>(FrameKind::Reply) || at(3) != kMna.letter(0)
         || at(4) != kMna.letter(1) || at(5) != kMna.letter(2) || at(std::size_t(size) - 1) != frame::kEnd)
         return QString();
-    // Like the status table: the text ends before the first control character or space.
-    QString name = QStringLiteral("");
-    for (int i = 0; i < kModelNameLength && at(frame::kValueOffset + std::size_t(i)) > 32; ++i)
-        name.append(QChar(at(frame::kValueOffset + std::size_t(i))));
-    return name;
+    // Like the status table: the text ends before the first control character or space, and
+    // the rest of what is not printable ASCII shows as \xHH.
+    qsizetype length = 0;
+    while (length < kModelNameLength && at(frame::kValueOffset + std::size_t(length)) > 32)
+        ++length;
+    return printableText(bytes.sliced(qsizetype(frame::kValueOffset), length));
 }
 
 std::uint16_t TcpProbeSearch::port() const

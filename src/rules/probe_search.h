@@ -32,7 +32,8 @@ public:
     static QStringList networkPrefixes(const QStringList& localAddresses);
 
     // The model name in the first reply to an MNA read from all displays (the read frame echoed
-    // before it is skipped), or a null text while the bytes do not yet hold a whole, valid reply.
+    // before it is skipped) as printable text, or a null text while the bytes do not yet hold a
+    // whole, valid reply.
     static QString modelNameFrom(const QByteArray& received);
 
     explicit TcpProbeSearch(CTavrinApp& app);

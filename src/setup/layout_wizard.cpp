@@ -1,6 +1,7 @@
 #include "setup/layout_wizard.h"
 
 #include "app/ctavrin_app.h"
+#include "app/printable_qt.h"
 #include "app/wall_geometry.h"
 #include "link/port_names.h"
 #include "link/serial_link.h"
@@ -46,6 +47,21 @@ const QString kAddressesHeading = QStringLiteral("3. Display IP Settings:");
 bool isKind(const CTavrinApp& app, ConnectionKind kind)
 {
     return app.ConnectionKind == static_cast<std::uint8_t>(kind);
+}
+
+// An address list cell shows the address as printable text (it comes from the IP settings file,
+// or the settings store) and keeps it as written, which is what is edited, searched and stored.
+constexpr int kAddressRole = Qt::UserRole;
+
+void setAddress(QTableWidgetItem& item, const QString& address)
+{
+    item.setText(printableText(address));
+    item.setData(kAddressRole, address);
+}
+
+QString addressOf(const QTableWidgetItem& item)
+{
+    return item.data(kAddressRole).toString();
 }
 
 // The number at the start of a text, as the port edit is read; 0 when there is none.
@@ -369,8 +385,9 @@ void CLayoutSetupDLg::fillAddressList()
     for (int i = 0; i < displays; ++i) {
         const QString& stored = shared.IpTable[std::size_t(i)];
         m_addresses->setItem(i, kMonitorIdColumn, reportItem(QString::number(i + 1), Qt::AlignHCenter));
-        m_addresses->setItem(i, kAddressColumn,
-            reportItem(stored.isEmpty() ? shared.settings.IpAddress.current : stored, Qt::AlignLeft));
+        QTableWidgetItem* address = reportItem(QString(), Qt::AlignLeft);
+        setAddress(*address, stored.isEmpty() ? shared.settings.IpAddress.current : stored);
+        m_addresses->setItem(i, kAddressColumn, address);
     }
     // Filling leaves the last row current.
     m_currentRow = std::max(displays - 1, 0);
@@ -463,13 +480,13 @@ void CLayoutSetupDLg::onSearchRow()
     const int monitorId = row + 1;
     const std::int32_t place = MonitorIdToPlace(shared, monitorId);
     CIpSearchDlg search(m_ui, this);
-    search.IpText = m_addresses->item(row, kAddressColumn)->text();
+    search.IpText = addressOf(*m_addresses->item(row, kAddressColumn));
     search.MonitorId = monitorId;
     search.Column = place / 256;
     search.Row = place % 256;
     if (search.exec() != QDialog::Accepted)
         return;
-    m_addresses->item(row, kAddressColumn)->setText(search.IpText);
+    setAddress(*m_addresses->item(row, kAddressColumn), search.IpText);
     shared.IpTable[std::size_t(row)] = search.IpText;
     shared.IpFileDirty = true;
 }
@@ -498,7 +515,7 @@ void CLayoutSetupDLg::onAddressDoubleClicked(int row, int column)
     const QRect cell = m_addresses->visualRect(m_addresses->model()->index(row, column));
     const QPoint topLeft = m_addresses->viewport()->mapTo(this, cell.topLeft());
     m_cellEditor->setGeometry(topLeft.x() + 5, topLeft.y(), cell.width(), cell.height() + 2);
-    m_cellEditor->setText(m_addresses->item(row, column)->text());
+    m_cellEditor->setText(addressOf(*m_addresses->item(row, column)));
     m_cellEditor->show();
     m_cellEditor->raise();
     m_cellEditor->setFocus();
@@ -519,7 +536,7 @@ void CLayoutSetupDLg::commitCellEditor()
     CTavrinApp& shared = app();
     const QString text = m_cellEditor->text();
     if (QTableWidgetItem* item = m_addresses->item(m_editorRow, m_editorColumn))
-        item->setText(text);
+        setAddress(*item, text);
     if (m_editorRow < int(shared.IpTable.size()))
         shared.IpTable[std::size_t(m_editorRow)] = text;
     shared.IpFileDirty = true;

@@ -124,6 +124,56 @@ TEST_P(HomeListTest, SummaryMatrixLineAndList)
 
 INSTANTIATE_TEST_SUITE_P(Walls, HomeListTest, testing::ValuesIn(kListCases), caseName<ListCase>);
 
+// The addresses come from the IP settings file and the settings store: whatever they hold shows
+// as printable text in the list, never as a control or a second line.
+struct AddressCase
+{
+    const char* what;
+    int kind;
+    const char* address; // UTF-8
+    const char* shown;
+};
+
+const AddressCase kAddressCases[] = {
+    {"one connection, escape sequence", 1, "10.0.0.1\x1B[2J", "10.0.0.1\\x1B[2J"},
+    {"one connection, C1 and DEL", 1, "10.0.0.1\u009B\x7F", "10.0.0.1\\xC2\\x9B\\x7F"},
+    {"a connection per display, line break and backslash", 2, "a\r\nb\\c", "a\\x0D\\x0Ab\\\\c"},
+    {"a connection per display, plain address", 2, "10.0.0.9", "10.0.0.9"},
+};
+
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class HomeAddressTest : public PageFixture, public testing::WithParamInterface<AddressCase>
+{
+};
+
+TEST_P(HomeAddressTest, ShowsAsPrintableText)
+{
+    const AddressCase& c = GetParam();
+    app.WallColumns = 2;
+    app.WallRows = 1;
+    app.ConnectionKind = static_cast<std::uint8_t>(c.kind);
+    const QString address = QString::fromUtf8(c.address);
+    if (c.kind == 2) {
+        app.DisplayList.resize(2);
+        app.DisplayList[0].address = address;
+        app.DisplayList[1].address = QStringLiteral("10.0.0.2");
+    } else {
+        app.settings.IpAddress.setBoth(address);
+    }
+    QTableWidget* list = control<QTableWidget>(&home(), HomeControl::DisplayListView);
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(0, 3)->text().toStdString(), c.shown);
+    EXPECT_EQ(list->item(1, 3)->text().toStdString(), c.kind == 2 ? "10.0.0.2" : "NA");
+    // Only the list is escaped: the address used to connect stays as it was.
+    EXPECT_EQ(c.kind == 2 ? app.DisplayList[0].address : app.settings.IpAddress.current, address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outside, HomeAddressTest, testing::ValuesIn(kAddressCases), caseName<AddressCase>);
+
 struct ModelCase
 {
     const char* what;

@@ -88,6 +88,29 @@ TEST_F(IpSearchDialogTest, SearchListsRepliesAndKeepsThemForTheNextOpening)
     EXPECT_EQ(datagrams.sent().size(), 1u); // no search on opening
 }
 
+// A module's name is shown as printable text; its address is what a double click picks.
+TEST_F(IpSearchDialogTest, HostileNameShowsAsPrintableText)
+{
+    datagrams.answerEverySend({{100,
+                                   "127.0.0.31,0011223344AA,\x1B[2J\x9B"
+                                   "31mA\r\nB\x7F"},
+        {200, "127.0.0.32\x1B[1m,0011223344AB,SECOND"}});
+    CIpSearchDlg dialog(ui);
+    std::vector<std::string> shown;
+    QString picked;
+    open(dialog, [&](CIpSearchDlg& d) {
+        press(d, C::Search);
+        shown = rows(d);
+        auto* list = findControl<QTableWidget>(&d, C::DeviceList);
+        list->selectRow(0);
+        emit list->cellDoubleClicked(0, 1);
+        picked = findControl<QLineEdit>(&d, C::AddressEdit)->text();
+        press(d, C::Exit);
+    });
+    EXPECT_THAT(shown, ElementsAre("1 \\x1B[2J\\x9B31mA\\x0D\\x0AB\\x7F 127.0.0.31"));
+    EXPECT_EQ(picked, "127.0.0.31");
+}
+
 TEST_F(IpSearchDialogTest, NoValidReplyKeepsTheSearchingStatus)
 {
     app.SearchList = {{"OLD", "127.0.0.40"}};

@@ -231,6 +231,41 @@ TEST_F(LayoutWizardTest, InPlaceEditingStoresTheAddress)
     EXPECT_EQ(app.IpTable[1], "127.0.0.42");
 }
 
+// An address from the IP settings file shows as printable text, but what is edited, searched and
+// stored is the address as written: an untouched edit leaves it exactly as it was.
+TEST_F(LayoutWizardTest, OutsideAddressShowsAsPrintableTextAndIsKeptAsWritten)
+{
+    const QString written = QStringLiteral("10.0.0.1\x1B[2J\n\\");
+    app.ConnectionKind = 2;
+    app.IpTable[0] = written;
+    CLayoutSetupDLg wizard(ui);
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    auto* list = findControl<QTableWidget>(&wizard, W::AddressList);
+    auto* editor = findControl<QLineEdit>(&wizard, W::CellEditor);
+    EXPECT_EQ(list->item(0, 1)->text(), "10.0.0.1\\x1B[2J\\x0A\\\\");
+
+    emit list->cellDoubleClicked(0, 1);
+    ASSERT_FALSE(editor->isHidden());
+    EXPECT_EQ(editor->text(), written);
+    findControl(&wizard, W::Columns)->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(app.IpTable[0], written);
+    EXPECT_EQ(list->item(0, 1)->text(), "10.0.0.1\\x1B[2J\\x0A\\\\");
+
+    list->selectRow(0);
+    ModalDriver driver;
+    QString offered;
+    driver.on<CIpSearchDlg>([&](CIpSearchDlg& search) {
+        offered = findControl<QLineEdit>(&search, IpSearchControl::AddressEdit)->text();
+        press(search, IpSearchControl::Ok);
+    });
+    press(wizard, W::SearchRow);
+    EXPECT_EQ(offered, written);
+    EXPECT_EQ(app.IpTable[0], written);
+}
+
 TEST_F(LayoutWizardTest, PictureAndAddressListSelectEachOther)
 {
     app.ConnectionKind = 2;

@@ -97,6 +97,20 @@ TEST_F(StatusDialogTest, CycleWithOneDisplayOff)
     EXPECT_EQ(timers.activeTimers(), 0);
 }
 
+// What a display sends as its serial number and model name shows as printable text.
+TEST_F(StatusDialogTest, DisplayTextsShowAsPrintableText)
+{
+    LogMessageDlg dialog(ui);
+    answerReadAll("POW", {{1, "01"}});
+    answerReadAll("SER", {{1, "53 4E 5C 9B 32 4A 0A 41 00 00 00 00 00"}});
+    answerReadAll("MNA", {{1, "4B 56 7F C3 A9 1B 5B 32 4A 00 00 00 00"}});
+    timers.advanceBy(1000);
+    ASSERT_EQ(findControl<QTableWidget>(&dialog, StatusControl::List)->rowCount(), 1);
+    const std::vector<std::string> cells = row(dialog, 0);
+    EXPECT_EQ(cells[1], "SN\\\\\\x9B2J");
+    EXPECT_EQ(cells[2], "KV\\x7F\\xC3\\xA9");
+}
+
 TEST_F(StatusDialogTest, NothingFoundStopsUntilDetectMonitor)
 {
     LogMessageDlg dialog(ui);

@@ -1,5 +1,6 @@
 #include "app/ip_settings.h"
 #include "app_fixture.h"
+#include "tests/support/case_name.h"
 
 #include <QDir>
 
@@ -7,8 +8,14 @@
 #include <string>
 
 #ifdef Q_OS_UNIX
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace ordalis::test {
@@ -160,6 +167,74 @@ TEST_F(IpSettingsFileTest, UnopenableFileIsReportedAndTheTableKept)
     EXPECT_EQ(prompts.messages()[0].icon, PromptIcon::Warning);
     EXPECT_EQ(entriesOf(app.IpTable), (Entries {{5, "10.0.0.5"}}));
 }
+
+#ifdef Q_OS_UNIX
+struct NotAFileCase
+{
+    const char* name;
+    std::function<void(const std::string& path)> prepare; // puts something at the file's path
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void makeFifo(const std::string& path)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+const NotAFileCase kNotAFileCases[] = {
+    {"Fifo", [](const std::string& path) { makeFifo(path); }},
+    {"LinkToAFifo",
+        [](const std::string& path) {
+            makeFifo(path + ".fifo");
+            std::filesystem::create_symlink(path + ".fifo", path);
+        }},
+    {"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    {"LinkToADevice", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+};
+
+class IpSettingsNotAFile : public IpSettingsFileTest, public testing::WithParamInterface<NotAFileCase>
+{
+};
+
+// A FIFO would block open() until some writer came, /dev/zero never ends: neither is opened, and
+// the failure is the one of a file that cannot be opened. The load runs on a thread of its own so
+// that a blocked open fails the test instead of hanging it; a writer then releases it.
+TEST_P(IpSettingsNotAFile, IsReportedAtOnceAndTheTableKept)
+{
+    const std::string where = filePath().toStdString();
+    GetParam().prepare(where);
+    app.IpTable[4] = QStringLiteral("10.0.0.5");
+    auto load = std::async(std::launch::async, [&] { return LoadIpSettings(app); });
+    if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        std::ofstream writer(where);
+        writer.close();
+        load.wait();
+        FAIL() << "the load blocked opening " << where;
+    }
+    EXPECT_FALSE(load.get());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text,
+        QStringLiteral("The IP settings file %1 could not be opened: not a regular file").arg(filePath()));
+    EXPECT_EQ(prompts.messages()[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(entriesOf(app.IpTable), (Entries {{5, "10.0.0.5"}}));
+    EXPECT_FALSE(std::filesystem::is_regular_file(where)); // not replaced by a new empty file
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, IpSettingsNotAFile, testing::ValuesIn(kNotAFileCases), rowName<NotAFileCase>);
+
+TEST_F(IpSettingsFileTest, LinkToAFileIsRead)
+{
+    writeFile(path(QStringLiteral("real.txt")), "<<<Ordalis: IP Settings>>>\nID=3;IP=10.0.0.3;\n");
+    std::filesystem::create_symlink(path(QStringLiteral("real.txt")).toStdString(), filePath().toStdString());
+    EXPECT_TRUE(LoadIpSettings(app));
+    EXPECT_EQ(entriesOf(app.IpTable), (Entries {{3, "10.0.0.3"}}));
+    EXPECT_TRUE(prompts.messages().empty());
+}
+#endif
 
 TEST_F(IpSettingsFileTest, SavesEntriesTwoAndSevenReplacingTheOldFile)
 {

@@ -1,15 +1,20 @@
 #include "backup/backup_file.h"
 #include "backup_vectors.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ordalis {
@@ -122,6 +127,74 @@ TEST_F(BackupFileTest, LoadResultsFromFiles)
         EXPECT_EQ(table.displayCount, c.count) << c.path;
     }
 }
+
+struct NotAFileCase
+{
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> prepare; // returns the path to load
+    BackupLoadStatus status;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+fs::path makeFifo(const fs::path& path)
+{
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    return path;
+}
+
+class NotAFile : public BackupFileTest, public testing::WithParamInterface<NotAFileCase>
+{
+};
+
+// A FIFO would block open() until some writer came: the load must refuse it without opening it.
+// The load runs on a thread of its own so that a blocked open fails the test instead of hanging
+// it; a writer then releases it.
+TEST_P(NotAFile, IsRefusedAtOnce)
+{
+    const fs::path path = GetParam().prepare(m_dir);
+    BackupTable table;
+    table.displayCount = 7;
+    auto load = std::async(std::launch::async, [&] { return LoadBackupFile(path, table); });
+    if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        std::ofstream writer(path);
+        writer.close();
+        load.wait();
+        FAIL() << "the load blocked opening " << path;
+    }
+    EXPECT_EQ(load.get(), GetParam().status);
+    if (GetParam().status == BackupLoadStatus::CouldNotOpen) {
+        EXPECT_EQ(table.displayCount, 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NotAFile,
+    testing::Values(NotAFileCase {"Fifo", [](const fs::path& dir) { return makeFifo(dir / "a.bin"); },
+                        BackupLoadStatus::CouldNotOpen},
+        NotAFileCase {"LinkToAFifo",
+            [](const fs::path& dir) {
+                fs::create_symlink(makeFifo(dir / "fifo"), dir / "a.bin");
+                return dir / "a.bin";
+            },
+            BackupLoadStatus::CouldNotOpen},
+        NotAFileCase {"Folder",
+            [](const fs::path& dir) {
+                fs::create_directory(dir / "a.bin");
+                return dir / "a.bin";
+            },
+            BackupLoadStatus::CouldNotOpen},
+        NotAFileCase {
+            "Device", [](const fs::path&) { return fs::path("/dev/zero"); }, BackupLoadStatus::CouldNotOpen},
+        NotAFileCase {"LinkToAFile",
+            [](const fs::path& dir) {
+                fs::create_symlink(kDataDir / "one_display.bin", dir / "a.bin");
+                return dir / "a.bin";
+            },
+            BackupLoadStatus::Loaded}),
+    test::rowName<NotAFileCase>);
 
 TEST_F(BackupFileTest, LongFileIsAFormatError)
 {

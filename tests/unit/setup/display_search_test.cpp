@@ -39,6 +39,22 @@ const ReplyCase kReplyCases[] = {
     {"EmptyPart", "192.168..20,0011223344AA,WIFI-MODULE-X", false, "", ""},
     {"NoComma", "192.168.1.20 0011223344AA WIFI-MODULE", false, "", ""},
     {"OneComma", "192.168.1.20,0011223344AA WIFI-MODULE", false, "", ""},
+    // The name is shown, so whatever it holds comes out as printable text; the address is
+    // connected to, so it is one or the reply is dropped.
+    {"NameWithControls",
+        "10.0.0.7,A1B2C3D4E5F6,\x1B[2J\x9B"
+        "31m\x7F\r\nEVIL\\",
+        true, "\\x1B[2J\\x9B31m\\x7F\\x0D\\x0AEVIL\\\\", "10.0.0.7"},
+    {"NameInUtf8", "10.0.0.7,A1B2C3D4E5F6,Caf\xC3\xA9-1", true, "Caf\\xC3\\xA9-1", "10.0.0.7"},
+    {"NothingShownAfterZeroByte", QByteArray("10.0.0.7,A1B2C3D4E5F6,\0\x1B[2J\n", 28), true, "", "10.0.0.7"},
+    {"AddressWithEscape", "10.0.0.7\x1B[2J,A1B2C3D4E5F6,WIFI-MODULE", false, "", ""},
+    {"AddressWithLineBreak", "10.0.0.7\n,A1B2C3D4E5F6,WIFI-MODULE", false, "", ""},
+    {"AddressWithSpace", " 10.0.0.7,A1B2C3D4E5F6,WIFI-MODULE", false, "", ""},
+    {"AddressOfFiveParts", "10.0.0.7.1,A1B2C3D4E5F6,WIFI-MODULE", false, "", ""},
+    {"AddressOfThreeParts", "10.0.7,A1B2C3D4E5F6,WIFI-MODULE-NAME", false, "", ""},
+    {"HostNameForAddress", "evil.example,A1B2C3D4E5F6,WIFI", false, "", ""},
+    {"AddressInUpperHalf", "10.0.0.\xB7,A1B2C3D4E5F6,WIFI-MODULE", false, "", ""},
+    {"MacWithEscape", "10.0.0.7,A1B2C3D4E5\x1B,WIFI-MODULE", false, "", ""},
 };
 
 class ReplyTest : public testing::TestWithParam<ReplyCase>
@@ -164,6 +180,9 @@ const ModelNameCase kModelNameCases[] = {
     {"ReadFrameOnly", "07 00 01 4D 4E 41 08", nullptr},
     {"OtherCommand", "07 01 00 53 45 52 4B 56 2D 38 37 30 00 00 00 00 00 00 00 08", nullptr},
     {"NoEndByte", "07 01 00 4D 4E 41 4B 56 2D 38 37 30 00 00 00 00 00 00 00 09", nullptr},
+    {"EscEndsTheName", "07 01 00 4D 4E 41 4B 56 1B 5B 32 4A 00 00 00 00 00 00 00 08", "KV"},
+    {"NotPrintableShownAsHex", "07 01 00 4D 4E 41 4B 9B 32 4A 7F 5C FF 00 00 00 00 00 00 08",
+        "K\\x9B2J\\x7F\\\\\\xFF"},
 };
 
 class ModelNameTest : public testing::TestWithParam<ModelNameCase>

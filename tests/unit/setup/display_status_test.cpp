@@ -57,6 +57,31 @@ TEST(DisplayStatusCells, TextsFromReplyBytes)
     EXPECT_EQ(Reader::maxTemperatureCell(view(hex("F6 00 00 00 00 00 00 00"))), "-10" + degrees + "(0H0M)");
 }
 
+// A serial number or model name is the display's text: any control or space ends it, and what
+// is left beyond printable ASCII shows as \xHH, so no byte acts on the table it is shown in.
+TEST(DisplayStatusCells, OutsideBytesShowAsPrintableText)
+{
+    struct Case
+    {
+        const char* what;
+        const char* bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ESC ends the text", "4B 56 1B 5B 32 4A 00 00 00 00 00 00 00", "KV"},
+        {"line break ends the text", "4B 56 0A 38 37 30 00 00 00 00 00 00 00", "KV"},
+        {"C1 CSI", "4B 56 9B 32 4A 00 00 00 00 00 00 00 00", "KV\\x9B2J"},
+        {"DEL", "4B 56 7F 38 37 30 00 00 00 00 00 00 00", "KV\\x7F870"},
+        {"backslash doubled", "4B 5C 78 39 42 00 00 00 00 00 00 00 00", "K\\\\x9B"},
+        {"UTF-8 shown byte by byte", "43 C3 A9 00 00 00 00 00 00 00 00 00 00", "C\\xC3\\xA9"},
+        {"thirteen bytes, the last escaped", "41 42 43 44 45 46 47 48 49 4A 4B 4C FF", "ABCDEFGHIJKL\\xFF"},
+        {"all upper half", "80 81 82 83 84 85 86 87 88 89 8A 8B 8C",
+            "\\x80\\x81\\x82\\x83\\x84\\x85\\x86\\x87\\x88\\x89\\x8A\\x8B\\x8C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Reader::textCell(view(hex(c.bytes))).toStdString(), c.expected) << c.what;
+}
+
 TEST(DisplayStatusCells, HeadingsByModel)
 {
     EXPECT_THAT(Reader::headings(0),
