@@ -38,6 +38,16 @@ std::optional<std::uint8_t> inputOfKey(std::uint8_t key)
     }
 }
 
+// The reply a display puts on the line, marred by its faults.
+Bytes replyOf(const SimDisplay& d, std::string_view code, const Bytes& value)
+{
+    Bytes reply = buildReply(d.monitorId(), d.wrongCode() ? std::string_view("ZZZ") : code, value);
+    if (d.noEnd()) {
+        reply.pop_back();
+    }
+    return reply;
+}
+
 } // namespace
 
 ChainModel::ChainModel(std::vector<SimDisplay> displays) : m_displays(std::move(displays))
@@ -72,7 +82,7 @@ std::vector<Answer> ChainModel::hear(const SimFrame& frame, std::span<const int>
                 || d.silent()) {
                 continue;
             }
-            answers.push_back({position, buildReply(d.monitorId(), frame.code, d.value(frame.code))});
+            answers.push_back({position, replyOf(d, frame.code, d.value(frame.code))});
         }
         return answers;
     }
@@ -92,7 +102,7 @@ std::vector<Answer> ChainModel::hear(const SimFrame& frame, std::span<const int>
         if (!apply(d, frame, toAll, nextId) || d.silent() || !acknowledged || (toAll && !answers.empty())) {
             continue;
         }
-        answers.push_back({position, buildReply(d.monitorId(), frame.code, {frame.value})});
+        answers.push_back({position, replyOf(d, frame.code, {frame.value})});
     }
     return answers;
 }

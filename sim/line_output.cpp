@@ -64,6 +64,15 @@ std::optional<LineOutput::Time> LineOutput::nextDue() const
     return startOf(m_queue.front());
 }
 
+bool LineOutput::freeAt(Time now) const
+{
+    if (m_queue.empty()) {
+        return true;
+    }
+    const Piece& front = m_queue.front();
+    return m_sent == 0 && front.note && startOf(front) > now;
+}
+
 void LineOutput::clear()
 {
     m_queue.clear();

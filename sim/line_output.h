@@ -31,6 +31,7 @@ public:
         Time notBefore {};
         // Silence kept after the previous piece has left the line.
         std::chrono::microseconds gapBefore {0};
+        // None: the piece continues the one before it (the rest of a split answer).
         std::optional<Note> note;
     };
 
@@ -49,6 +50,10 @@ public:
     // When the next byte is due; none when nothing waits.
     std::optional<Time> nextDue() const;
     bool idle() const { return m_queue.empty(); }
+    // Nothing is leaving at 'now' and nothing is due by then, nor the rest of a split answer: other
+    // bytes may go on the line without cutting into a piece.
+    bool freeAt(Time now) const;
+    std::chrono::nanoseconds perByte() const { return m_perByte; }
     void clear();
 
 private:

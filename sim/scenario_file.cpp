@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
 #include <initializer_list>
+#include <system_error>
 
 namespace ordalis::sim {
 
@@ -104,10 +106,12 @@ bool Reader::positions(
 bool Reader::display(const QJsonObject& object, const QString& where, DisplaySetup& setup)
 {
     if (!onlyKeys(object, where,
-            {"id", "power", "silent", "slowMs", "modelName", "serialNumber", "project", "tableVersion",
-                "values"})
+            {"id", "power", "silent", "wrongCode", "noEnd", "slowMs", "modelName", "serialNumber", "project",
+                "tableVersion", "values"})
         || !integer(object, "id", where, 0, 255, setup.monitorId)
         || !boolean(object, "power", where, setup.powered) || !boolean(object, "silent", where, setup.silent)
+        || !boolean(object, "wrongCode", where, setup.wrongCode)
+        || !boolean(object, "noEnd", where, setup.noEnd)
         || !integer(object, "slowMs", where, 0, 60000, setup.extraLatencyMs)) {
         return false;
     }
@@ -161,24 +165,42 @@ bool Reader::faults(const QJsonObject& object)
     SimFaults& f = m_config.faults;
     std::vector<int> silent;
     std::vector<int> off;
+    std::vector<int> wrongCode;
+    std::vector<int> noEnd;
     if (!onlyKeys(object, where,
             {"echo", "split", "splitPauseMs", "slowMs", "garbage", "garbageEvery", "dropAfter", "refuse",
-                "silent", "off"})
+                "flood", "udpAnswer", "silent", "off", "wrongCode", "noEnd"})
         || !boolean(object, "echo", where, f.echo) || !integer(object, "split", where, 0, 64, f.splitBytes)
         || !integer(object, "splitPauseMs", where, 0, 60000, f.splitPauseMs)
         || !integer(object, "slowMs", where, 0, 60000, f.slowMs)
         || !boolean(object, "garbage", where, f.garbage)
         || !integer(object, "garbageEvery", where, 1, 1000, f.garbageEvery)
         || !integer(object, "dropAfter", where, 0, 1'000'000, f.dropAfterFrames)
-        || !boolean(object, "refuse", where, f.refuse) || !positions(object, "silent", where, silent)
-        || !positions(object, "off", where, off)) {
+        || !boolean(object, "refuse", where, f.refuse) || !boolean(object, "flood", where, f.flood)
+        || !positions(object, "silent", where, silent) || !positions(object, "off", where, off)
+        || !positions(object, "wrongCode", where, wrongCode) || !positions(object, "noEnd", where, noEnd)) {
         return false;
     }
+    if (object.contains("udpAnswer")) {
+        const QJsonValue v = object.value("udpAnswer");
+        const auto bytes = v.isString() ? parseHexBytes(v.toString().toStdString()) : std::nullopt;
+        if (!bytes) {
+            return fail(where + ".udpAnswer", "not hex bytes");
+        }
+        f.udpAnswer = *bytes;
+    }
+    auto setupAt = [&](int p) -> DisplaySetup& { return m_config.displays[std::size_t(p - 1)]; };
     for (int p : silent) {
-        m_config.displays[std::size_t(p - 1)].silent = true;
+        setupAt(p).silent = true;
     }
     for (int p : off) {
-        m_config.displays[std::size_t(p - 1)].powered = false;
+        setupAt(p).powered = false;
+    }
+    for (int p : wrongCode) {
+        setupAt(p).wrongCode = true;
+    }
+    for (int p : noEnd) {
+        setupAt(p).noEnd = true;
     }
     return true;
 }
@@ -273,6 +295,12 @@ bool loadScenarioText(const std::string& json, SimConfig& config, std::string& e
 
 bool loadScenarioFile(const std::string& path, SimConfig& config, std::string& error)
 {
+    // A FIFO or a device would block the open or never end: only a regular file is read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read the scenario " + path + ": not a regular file";
+        return false;
+    }
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         error = "cannot read the scenario " + path + ": " + file.errorString().toStdString();

@@ -37,6 +37,8 @@ constexpr std::array kOptions = {
         "answer the discovery request on ADDR (default 127.0.0.255), one answer per LAN module; prints \"udp "
         "ADDR:PORT\""},
     SimOption {"--udp-port", "PORT", "port of the discovery answers (default 48899, 0 = any)"},
+    SimOption {"--udp-answer", "HEX",
+        "every discovery answer is exactly these bytes (hex, spaces allowed), one per LAN module"},
     SimOption {
         "--echo", "", "hand every frame from the PC back before its answers, as a chained RS485 line does"},
     SimOption {"--latency", "MS", "delay before a display answers (default 2) ..."},
@@ -44,12 +46,17 @@ constexpr std::array kOptions = {
     SimOption {"--no-pacing", "", "write pseudo-terminal answers at once instead of at 115200 baud"},
     SimOption {"--silent", "POS,...", "these displays hear and obey but never answer"},
     SimOption {"--off", "POS,...", "these displays start powered off (they answer POW only)"},
+    SimOption {
+        "--wrong-code", "POS,...", "these displays answer with the code letters ZZZ instead of those asked"},
+    SimOption {"--no-end", "POS,...", "these displays' answers leave without their end byte 08"},
     SimOption {"--split", "N", "answers in pieces of N bytes ..."},
     SimOption {"--split-pause", "MS", "... with this pause between pieces (default 20)"},
     SimOption {"--slow", "MS|POS:MS", "extra latency of every display, or of display POS; repeatable"},
     SimOption {"--garbage", "", "noise bytes before some answers (the 1st, 3rd, 5th, ...)"},
     SimOption {"--garbage-every", "N",
         "noise before every Nth answer instead (1 = every answer; implies --garbage)"},
+    SimOption {"--flood", "",
+        "once the PC has sent a frame, noise 55 AA ... between the answers while a line is open"},
     SimOption {"--drop-after", "N", "close a TCP connection after its Nth frame has been answered"},
     SimOption {"--refuse", "", "refuse TCP connections (the ports stay bound, nothing listens)"},
     SimOption {"--div-arrange-addressed", "",
@@ -194,14 +201,18 @@ std::string Builder::apply(const Given& g)
         }
         return {};
     }
-    if (n == "--silent" || n == "--off") {
+    if (n == "--silent" || n == "--off" || n == "--wrong-code" || n == "--no-end") {
         std::vector<int> list;
         if (std::string error = positions(g, list); !error.empty()) {
             return error;
         }
         for (int p : list) {
             DisplaySetup& d = m_config.displays[std::size_t(p - 1)];
-            (n == "--silent" ? d.silent : d.powered) = n == "--silent";
+            bool& flag = n == "--silent" ? d.silent
+                : n == "--off"           ? d.powered
+                : n == "--wrong-code"    ? d.wrongCode
+                                         : d.noEnd;
+            flag = n != "--off";
         }
         return {};
     }
@@ -242,10 +253,19 @@ std::string Builder::apply(const Given& g)
     if (n == "--udp-port") {
         return number(0, 65535, m_config.udpPort);
     }
-    if (n == "--echo" || n == "--garbage" || n == "--refuse" || n == "--no-pacing"
+    if (n == "--udp-answer") {
+        const auto bytes = parseHexBytes(g.value);
+        if (!bytes) {
+            return n + " needs hex bytes, not " + g.value;
+        }
+        f.udpAnswer = *bytes;
+        return {};
+    }
+    if (n == "--echo" || n == "--garbage" || n == "--flood" || n == "--refuse" || n == "--no-pacing"
         || n == "--div-arrange-addressed") {
         bool& flag = n == "--echo"           ? f.echo
             : n == "--garbage"               ? f.garbage
+            : n == "--flood"                 ? f.flood
             : n == "--refuse"                ? f.refuse
             : n == "--div-arrange-addressed" ? m_config.arrangeOnAddressedDiv
                                              : m_config.timing.pacing;

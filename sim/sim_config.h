@@ -18,6 +18,8 @@ struct DisplaySetup
     int monitorId = 1;
     bool powered = true;
     bool silent = false; // hears and obeys, never answers
+    bool wrongCode = false; // answers with the code letters ZZZ
+    bool noEnd = false; // answers without their end byte
     int extraLatencyMs = 0;
     std::map<std::string, Bytes> values;
 };
@@ -33,6 +35,9 @@ struct SimFaults
     int garbageEvery = 2; // ... before the 1st, (1 + every)th, ... answer
     int dropAfterFrames = 0; // a TCP connection closes after this many frames; 0 = never
     bool refuse = false; // TCP connections are refused
+    // Once the PC has sent a frame, a line carries noise between the answers while it is open.
+    bool flood = false;
+    Bytes udpAnswer; // when not empty, every discovery answer is exactly these bytes
 };
 
 struct SimTiming

@@ -26,6 +26,12 @@ public:
     void setSilent(bool silent) { m_silent = silent; }
     int extraLatencyMs() const { return m_extraLatencyMs; }
     void setExtraLatencyMs(int ms) { m_extraLatencyMs = ms; }
+    // Answers carry the code letters ZZZ instead of those asked.
+    bool wrongCode() const { return m_wrongCode; }
+    void setWrongCode(bool on) { m_wrongCode = on; }
+    // Answers leave without their end byte.
+    bool noEnd() const { return m_noEnd; }
+    void setNoEnd(bool on) { m_noEnd = on; }
 
     // Empty when the display does not know the code.
     Bytes value(std::string_view code) const;
@@ -47,6 +53,8 @@ private:
     bool m_powered = true;
     bool m_silent = false;
     int m_extraLatencyMs = 0;
+    bool m_wrongCode = false;
+    bool m_noEnd = false;
     std::map<std::string, Bytes, std::less<>> m_values;
 };
 

@@ -22,6 +22,13 @@ using std::chrono::milliseconds;
 constexpr std::chrono::nanoseconds kSerialByteTime {1'000'000'000LL * 10 / 115200};
 constexpr std::string_view kDiscoveryRequest = "HF-A11ASSISTHREAD";
 constexpr std::uint8_t kNoise[] = {0xFF, 0x55, 0xAA};
+// A flood is this pattern in chunks, one a millisecond, or one per chunk's time on a paced line.
+constexpr std::uint8_t kFloodPattern[] = {0x55, 0xAA};
+constexpr std::size_t kFloodChunk = 64;
+constexpr milliseconds kFloodInterval {1};
+// A module buffers little: a PC that does not read stalls a flood within kilobytes, not after the
+// megabytes a loopback connection's buffer grows to.
+constexpr int kFloodSendBuffer = 16 * 1024;
 constexpr int kLanEachAttempts = 20;
 
 std::vector<SimDisplay> buildDisplays(const SimConfig& config)
@@ -33,6 +40,8 @@ std::vector<SimDisplay> buildDisplays(const SimConfig& config)
         d.setMonitorId(setup.monitorId);
         d.setPowered(setup.powered);
         d.setSilent(setup.silent);
+        d.setWrongCode(setup.wrongCode);
+        d.setNoEnd(setup.noEnd);
         d.setExtraLatencyMs(setup.extraLatencyMs);
         if (config.arranged) {
             const WallArrangement& wall = *config.arranged;
@@ -50,6 +59,18 @@ std::vector<SimDisplay> buildDisplays(const SimConfig& config)
         displays.push_back(std::move(d));
     }
     return displays;
+}
+
+const Bytes& floodChunk()
+{
+    static const Bytes chunk = [] {
+        Bytes bytes;
+        while (bytes.size() < kFloodChunk) {
+            bytes.insert(bytes.end(), std::begin(kFloodPattern), std::end(kFloodPattern));
+        }
+        return bytes;
+    }();
+    return chunk;
 }
 
 std::string hex2(int v)
@@ -122,6 +143,7 @@ void SimEngine::stop()
         wake();
         m_thread.join();
         m_faultsChanged.notify_all();
+        endFloods(Clock::now());
     }
     closeEndpoints();
     m_log.closeFile();
@@ -337,12 +359,17 @@ void SimEngine::run()
     while (!m_stop) {
         std::uint64_t given = 0;
         bool nowRefusing = false;
+        bool flood = false;
         {
             std::lock_guard lock(m_mutex);
             given = m_faultsGiven;
             nowRefusing = m_faults.refuse;
+            flood = m_faults.flood;
         }
         applyRefuse(nowRefusing);
+        if (!flood) {
+            endFloods(Clock::now());
+        }
         {
             std::lock_guard lock(m_mutex);
             m_faultsTaken = given;
@@ -353,11 +380,13 @@ void SimEngine::run()
         collect(fds, watches);
 
         std::optional<Clock::time_point> due;
+        const auto before = Clock::now();
         auto consider = [&](SimLine* line) {
             if (line && !line->hasUnwritten()) {
-                const auto next = line->output().nextDue();
-                if (next && (!due || *next < *due)) {
-                    due = next;
+                for (const auto next : {line->output().nextDue(), floodDue(*line, before, flood)}) {
+                    if (next && (!due || *next < *due)) {
+                        due = next;
+                    }
                 }
             }
         };
@@ -387,11 +416,11 @@ void SimEngine::run()
         }
         const auto after = Clock::now();
         if (m_serial) {
-            service(*m_serial, after);
+            service(*m_serial, after, flood);
         }
         auto serviceModule = [&](TcpModule& module) {
-            if (SimLine* client = module.client(); client && !service(*client, after)) {
-                module.closeClient();
+            if (SimLine* client = module.client(); client && !service(*client, after, flood)) {
+                dropClient(module, after);
             }
         };
         if (m_lan) {
@@ -429,17 +458,21 @@ void SimEngine::handle(const Watch& watch, short revents, Clock::time_point now)
         }
         return;
     }
-    case Watch::Listen:
-        while (const auto peer = watch.module->accept({})) {
+    case Watch::Listen: {
+        std::unique_ptr<SimLine> replaced;
+        while (const auto peer = watch.module->accept({}, replaced)) {
+            endFlood(replaced.get(), now);
+            replaced.reset();
             logEvent(watch.module->label(), "connected from " + *peer);
         }
         return;
+    }
     case Watch::Client: {
         SimLine* client = watch.module->client();
         if (client && (revents & (POLLIN | POLLHUP | POLLERR))) {
             if (!readLine(*client, now)) {
                 logEvent(watch.module->label(), "closed by the PC");
-                watch.module->closeClient();
+                dropClient(*watch.module, now);
             }
         }
         return;
@@ -515,7 +548,7 @@ void SimEngine::dispatch(SimLine& line, const SimFrame& frame, Clock::time_point
     m_log.countFrameFromPc();
 }
 
-bool SimEngine::service(SimLine& line, Clock::time_point now)
+bool SimEngine::service(SimLine& line, Clock::time_point now, bool flood)
 {
     Bytes out;
     std::vector<LineOutput::Started> started;
@@ -523,6 +556,17 @@ bool SimEngine::service(SimLine& line, Clock::time_point now)
     for (const auto& s : started) {
         m_log.add(s.at, line.name(), s.note.direction, s.note.bytes,
             s.note.direction == "noise" ? std::string("noise") : describeBytes(s.note.bytes));
+    }
+    if (const auto due = floodDue(line, now, flood); due && *due <= now) {
+        const Bytes& chunk = floodChunk();
+        if (line.floodBytes() == 0) {
+            m_log.add(now, line.name(), "noise", chunk, "flood begins");
+            line.limitSendBuffer(kFloodSendBuffer);
+        }
+        const auto interval = std::max<std::chrono::nanoseconds>(
+            kFloodInterval, line.output().perByte() * long(chunk.size()));
+        line.floodSent(chunk.size(), now + interval);
+        out.insert(out.end(), chunk.begin(), chunk.end());
     }
     if (!line.write(out)) {
         logEvent(line.name(), "closed: the other end has gone");
@@ -533,6 +577,43 @@ bool SimEngine::service(SimLine& line, Clock::time_point now)
         return false;
     }
     return true;
+}
+
+std::optional<Clock::time_point> SimEngine::floodDue(
+    const SimLine& line, Clock::time_point now, bool flood) const
+{
+    // While bytes wait for room the descriptor is watched instead: no chunk, no wake-up.
+    if (!flood || line.frames() == 0 || line.closing() || line.hasUnwritten()) {
+        return std::nullopt;
+    }
+    // The first chunk follows the answers to the first frame; later ones go between answers,
+    // never into one.
+    const auto at = std::max(now, line.floodNext());
+    const bool free = line.floodBytes() == 0 ? line.output().idle() : line.output().freeAt(at);
+    return free ? std::optional(at) : std::nullopt;
+}
+
+void SimEngine::endFlood(SimLine* line, Clock::time_point now)
+{
+    if (line && line->floodBytes() > 0) {
+        m_log.add(now, line->name(), "noise", {},
+            "flood ends after " + std::to_string(line->floodBytes()) + " bytes");
+        line->floodEnded();
+    }
+}
+
+void SimEngine::endFloods(Clock::time_point now)
+{
+    endFlood(m_serial.get(), now);
+    for (TcpModule* module : tcpModules()) {
+        endFlood(module->client(), now);
+    }
+}
+
+void SimEngine::dropClient(TcpModule& module, Clock::time_point now)
+{
+    endFlood(module.client(), now);
+    module.closeClient();
 }
 
 void SimEngine::answerDiscovery(Clock::time_point now)
@@ -556,9 +637,11 @@ void SimEngine::answerDiscovery(Clock::time_point now)
         inet_ntop(AF_INET, &peer.sin_addr, from, sizeof from);
         m_log.add(now, "udp", "pc", requestBytes,
             "discovery request from " + std::string(from) + ":" + std::to_string(ntohs(peer.sin_port)));
-        for (const std::string& answer : m_discoveryAnswers) {
+        const Bytes given = faults().udpAnswer;
+        for (const std::string& usual : m_discoveryAnswers) {
+            const Bytes answer = given.empty() ? Bytes(usual.begin(), usual.end()) : given;
             ::sendto(m_udpFd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&peer), length);
-            m_log.add(Clock::now(), "udp", "module", Bytes(answer.begin(), answer.end()), answer);
+            m_log.add(Clock::now(), "udp", "module", answer, given.empty() ? usual : "answer as given");
         }
     }
 }
@@ -582,6 +665,7 @@ void SimEngine::applyRefuse(bool refuse)
         if (module->refusing() == refuse) {
             continue;
         }
+        endFlood(module->client(), Clock::now());
         if (!module->setRefuse(refuse, error)) {
             logEvent(module->label(), error);
         } else {

@@ -72,7 +72,14 @@ private:
     bool readLine(SimLine& line, LineOutput::Clock::time_point now);
     void dispatch(SimLine& line, const SimFrame& frame, LineOutput::Clock::time_point now);
     void answerDiscovery(LineOutput::Clock::time_point now);
-    bool service(SimLine& line, LineOutput::Clock::time_point now);
+    bool service(SimLine& line, LineOutput::Clock::time_point now, bool flood);
+    // When the line's next flood chunk may go; none while none may.
+    std::optional<LineOutput::Clock::time_point> floodDue(
+        const SimLine& line, LineOutput::Clock::time_point now, bool flood) const;
+    // Logs the end of a line's flood, if it floods: when the flood is switched off or the line goes.
+    void endFlood(SimLine* line, LineOutput::Clock::time_point now);
+    void endFloods(LineOutput::Clock::time_point now);
+    void dropClient(TcpModule& module, LineOutput::Clock::time_point now); // ends its flood first
     void applyRefuse(bool refuse);
     void logEvent(const std::string& endpoint, const std::string& text);
 

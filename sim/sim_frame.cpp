@@ -57,6 +57,12 @@ std::string hexBytes(const Bytes& bytes)
 
 std::string describeBytes(const Bytes& bytes)
 {
+    // A reply cut short of its end byte still says what it was meant to be.
+    if (bytes.size() >= 6 && bytes.front() == 0x07 && bytes[2] == 0x00 && bytes.back() != 0x08) {
+        Bytes whole = bytes;
+        whole.push_back(0x08);
+        return describeBytes(whole) + " (no end byte)";
+    }
     if (bytes.size() < 7 || bytes.front() != 0x07 || bytes.back() != 0x08) {
         return "not a frame";
     }

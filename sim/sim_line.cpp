@@ -48,6 +48,13 @@ bool SimLine::write(const Bytes& bytes)
     return flush();
 }
 
+void SimLine::limitSendBuffer(int bytes)
+{
+    if (m_socket) {
+        setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+    }
+}
+
 bool SimLine::flush()
 {
     while (!m_unwritten.empty()) {

@@ -23,6 +23,7 @@ public:
     const std::vector<int>& reach() const { return m_reach; }
     FrameAssembler& assembler() { return m_assembler; }
     LineOutput& output() { return m_output; }
+    const LineOutput& output() const { return m_output; }
 
     // Everything the PC has sent so far; false when the other end has gone.
     bool readAvailable(Bytes& in);
@@ -30,12 +31,29 @@ public:
     bool write(const Bytes& bytes);
     bool flush();
     bool hasUnwritten() const { return !m_unwritten.empty(); }
+    // Caps the kernel's send buffer of a socket; the pseudo-terminal keeps its own.
+    void limitSendBuffer(int bytes);
 
     int frames() const { return m_frames; }
     void countFrame() { ++m_frames; }
     bool closing() const { return m_closeWhenDrained; }
     void closeWhenDrained() { m_closeWhenDrained = true; }
     bool drained() const { return m_unwritten.empty() && m_output.idle(); }
+
+    // Flood noise: how many bytes have gone since it began (0: not flooding), and when the next
+    // chunk may go.
+    std::uint64_t floodBytes() const { return m_floodBytes; }
+    LineOutput::Time floodNext() const { return m_floodNext; }
+    void floodSent(std::size_t bytes, LineOutput::Time next)
+    {
+        m_floodBytes += bytes;
+        m_floodNext = next;
+    }
+    void floodEnded()
+    {
+        m_floodBytes = 0;
+        m_floodNext = {};
+    }
 
 private:
     std::string m_name;
@@ -47,6 +65,8 @@ private:
     Bytes m_unwritten;
     int m_frames = 0;
     bool m_closeWhenDrained = false;
+    std::uint64_t m_floodBytes = 0;
+    LineOutput::Time m_floodNext {};
 };
 
 } // namespace ordalis::sim

@@ -50,7 +50,8 @@ bool TcpModule::setRefuse(bool refuse, std::string& error)
     return m_listenFd >= 0;
 }
 
-std::optional<std::string> TcpModule::accept(std::chrono::nanoseconds perByte)
+std::optional<std::string> TcpModule::accept(
+    std::chrono::nanoseconds perByte, std::unique_ptr<SimLine>& replaced)
 {
     sockaddr_in peer {};
     socklen_t length = sizeof peer;
@@ -61,6 +62,7 @@ std::optional<std::string> TcpModule::accept(std::chrono::nanoseconds perByte)
     }
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    replaced = std::move(m_client);
     m_client = std::make_unique<SimLine>(m_label, fd, true, m_reach, perByte);
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);

@@ -31,8 +31,9 @@ public:
     bool refusing() const { return !m_listening; }
 
     bool setRefuse(bool refuse, std::string& error);
-    // Takes a waiting connection; returns the peer's address, none when nothing waited.
-    std::optional<std::string> accept(std::chrono::nanoseconds perByte);
+    // Takes a waiting connection; returns the peer's address, none when nothing waited. The
+    // connection it replaces, if any, is handed back in 'replaced'.
+    std::optional<std::string> accept(std::chrono::nanoseconds perByte, std::unique_ptr<SimLine>& replaced);
     SimLine* client() { return m_client.get(); }
     void closeClient() { m_client.reset(); }
 

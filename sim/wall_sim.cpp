@@ -118,6 +118,8 @@ DisplaySnapshot WallSim::display(int position) const
         snapshot.monitorId = d.monitorId();
         snapshot.powered = d.powered();
         snapshot.silent = d.silent();
+        snapshot.wrongCode = d.wrongCode();
+        snapshot.noEnd = d.noEnd();
         snapshot.values = d.values();
         return snapshot;
     });
@@ -131,6 +133,16 @@ void WallSim::setPowered(int position, bool on)
 void WallSim::setSilent(int position, bool silent)
 {
     changeDisplay(*m_engine, position, [&](SimDisplay& d) { d.setSilent(silent); });
+}
+
+void WallSim::setWrongCode(int position, bool on)
+{
+    changeDisplay(*m_engine, position, [&](SimDisplay& d) { d.setWrongCode(on); });
+}
+
+void WallSim::setNoEnd(int position, bool on)
+{
+    changeDisplay(*m_engine, position, [&](SimDisplay& d) { d.setNoEnd(on); });
 }
 
 void WallSim::setMonitorId(int position, int id)

@@ -35,6 +35,8 @@ struct DisplaySnapshot
     int monitorId = 0;
     bool powered = false;
     bool silent = false;
+    bool wrongCode = false;
+    bool noEnd = false;
     std::map<std::string, Bytes> values; // every command the display keeps, POW and CID included
 
     // The bytes the display answers with for 'code'; empty when it keeps none.
@@ -48,8 +50,9 @@ struct TrafficRecord
 {
     double ms = 0; // since start()
     std::string endpoint; // "serial", "lan", "lan-each-3", "udp"
-    // "pc" (from the PC), "echo", "d3" (display at position 3), "noise", "module" (a discovery
-    // answer) or "event" (no bytes: "port opened", "port closed", "connected from ...")
+    // "pc" (from the PC), "echo", "d3" (display at position 3), "noise" (also "flood begins" and
+    // "flood ends after N bytes"), "module" (a discovery answer) or "event" (no bytes: "port
+    // opened", "port closed", "connected from ...")
     std::string direction;
     Bytes bytes;
     std::string text; // short decoding: "read BRI from 5", "reply BRI=3C from 5"
@@ -87,6 +90,8 @@ public:
     // Changes while running; positions count from 1.
     void setPowered(int position, bool on);
     void setSilent(int position, bool silent);
+    void setWrongCode(int position, bool on); // answers carry the code letters ZZZ
+    void setNoEnd(int position, bool on); // answers leave without their end byte
     void setMonitorId(int position, int id);
     void setExtraLatencyMs(int position, int ms);
     void setValue(int position, const std::string& code, Bytes value);

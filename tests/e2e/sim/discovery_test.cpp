@@ -1,4 +1,5 @@
 #include "sim/wall_sim.h"
+#include "tests/support/hex_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,60 @@ TEST(Discovery, AnswersEveryModuleBesideAProgramOnTheSamePort)
     EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(),
                   [](const TrafficRecord& r) { return r.text == "ignored: not a discovery request"; }),
         3);
+}
+
+// A given answer goes out byte for byte, once per module, whatever it holds; without one the
+// usual answers come back.
+TEST(Discovery, AnswersWithTheGivenBytes)
+{
+    SearchSocket program;
+    SimConfig config = SimConfig::chain(2);
+    config.lan = Endpoint {"127.0.0.1", 0};
+    config.lanEach = Endpoint {"127.0.7.31", 0};
+    config.udpAddress = "127.0.7.255";
+    config.udpPort = program.port();
+    WallSim sim(config);
+    ASSERT_TRUE(sim.start()) << sim.errorText();
+
+    struct Case
+    {
+        const char* given;
+        std::string datagram;
+    };
+    const Case cases[] = {
+        {"31 32 37 2E 30 2E 37 2E 33 31 2C 30 32 30 30 30 30 30 30 30 30 30 31 2C 41 0A 42",
+            "127.0.7.31,020000000001,A\nB"},
+        {"1B 5B 32 4A 1B 5D 30 3B 78 07", "\x1b[2J\x1b]0;x\a"},
+        {"9B 33 31 6D 00 85 8D",
+            std::string("\x9b"
+                        "31m\0\x85\x8d",
+                7)},
+    };
+    for (const Case& c : cases) {
+        SimFaults faults = sim.faults();
+        faults.udpAnswer = ordalis::test::hex(c.given);
+        sim.setFaults(faults);
+        sim.clearTraffic();
+        program.send("127.0.7.255", "HF-A11ASSISTHREAD");
+        EXPECT_EQ(program.receive(3, 2000), std::vector<std::string>(3, c.datagram)) << c.given;
+        // The answers are logged as they leave: the last one may still be on its way to the log.
+        int answers = 0;
+        EXPECT_TRUE(sim.waitForTraffic(
+            [&](const TrafficRecord& r) { return r.direction == "module" && ++answers == 3; }, 2000));
+        auto traffic = sim.traffic();
+        std::erase_if(traffic, [](const TrafficRecord& r) { return r.direction != "module"; });
+        ASSERT_EQ(traffic.size(), 3u);
+        EXPECT_EQ(ordalis::test::toHex(traffic[0].bytes), c.given);
+        EXPECT_EQ(traffic[0].text, "answer as given");
+    }
+
+    SimFaults faults = sim.faults();
+    faults.udpAnswer.clear();
+    sim.setFaults(faults);
+    program.send("127.0.7.255", "HF-A11ASSISTHREAD");
+    EXPECT_EQ(program.receive(3, 2000),
+        (std::vector<std::string> {"127.0.0.1,020000000000,WALLSIM-LAN",
+            "127.0.7.31,020000000001,WALLSIM-LAN-1", "127.0.7.32,020000000002,WALLSIM-LAN-2"}));
 }
 
 TEST(Discovery, ASecondSimulatorCannotTakeTheSameAddress)

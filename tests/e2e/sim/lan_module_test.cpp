@@ -1,8 +1,11 @@
 #include "sim/wall_sim.h"
 #include "tests/e2e/sim/sim_peer.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace ordalis::sim {
@@ -84,6 +87,87 @@ TEST(LanModule, RefusesConnectionsOnDemand)
     sim->setFaults(faults);
     EXPECT_TRUE(pc.closedByPeer());
     EXPECT_EQ(Peer::tcp("127.0.0.1", sim->lanPort()).error(), ECONNREFUSED);
+}
+
+// One chunk of flood noise: 55 AA, 32 times.
+std::string floodChunkHex()
+{
+    std::string text = "55 AA";
+    for (int i = 1; i < 32; ++i) {
+        text += " 55 AA";
+    }
+    return text;
+}
+
+bool floodEnded(const TrafficRecord& r)
+{
+    return r.direction == "noise" && r.text.starts_with("flood ends after ");
+}
+
+// Each connection floods once its own first frame is answered; one that is replaced ends its flood.
+TEST(LanModule, FloodsEachConnectionAfterItsFirstFrame)
+{
+    SimConfig config = SimConfig::chain(2);
+    config.faults.flood = true;
+    auto sim = startLan(config);
+    Peer first = Peer::tcp("127.0.0.1", sim->lanPort());
+    ASSERT_TRUE(first.valid());
+    EXPECT_EQ(first.quietFor(100), "");
+    first.send("07 02 01 50 4F 57 08");
+    EXPECT_EQ(first.readHex(8), "07 02 00 50 4F 57 01 08");
+    EXPECT_EQ(first.readHex(64), floodChunkHex());
+
+    Peer second = Peer::tcp("127.0.0.1", sim->lanPort());
+    ASSERT_TRUE(second.valid());
+    EXPECT_TRUE(first.closedByPeer());
+    EXPECT_TRUE(sim->waitForTraffic(floodEnded, 2000));
+    EXPECT_EQ(second.quietFor(100), "");
+    second.send("07 01 01 50 4F 57 08");
+    EXPECT_EQ(second.readHex(8), "07 01 00 50 4F 57 01 08");
+    EXPECT_EQ(second.readHex(64), floodChunkHex());
+}
+
+// A connection the module is about to drop carries no more noise: it drains and closes.
+TEST(LanModule, FloodDoesNotHoldADroppedConnectionOpen)
+{
+    SimConfig config = SimConfig::chain(1);
+    config.faults.flood = true;
+    config.faults.dropAfterFrames = 1;
+    auto sim = startLan(config);
+    Peer pc = Peer::tcp("127.0.0.1", sim->lanPort());
+    ASSERT_TRUE(pc.valid());
+    pc.send("07 01 01 50 4F 57 08");
+    EXPECT_EQ(pc.readHex(8), "07 01 00 50 4F 57 01 08");
+    EXPECT_TRUE(pc.closedByPeer());
+    const auto traffic = sim->traffic();
+    EXPECT_TRUE(std::none_of(
+        traffic.begin(), traffic.end(), [](const TrafficRecord& r) { return r.direction == "noise"; }));
+}
+
+// While the PC does not read, the flood waits for room on the connection.
+TEST(LanModule, FloodWaitsWhileThePcDoesNotRead)
+{
+    SimConfig config = SimConfig::chain(1);
+    config.faults.flood = true;
+    auto sim = startLan(config);
+    Peer pc = Peer::tcpSmallWindow("127.0.0.1", sim->lanPort());
+    ASSERT_TRUE(pc.valid());
+    pc.send("07 01 01 50 4F 57 08");
+    ASSERT_TRUE(sim->waitForTraffic([](const TrafficRecord& r) { return r.text == "flood begins"; }, 2000));
+    // Unread for two seconds, noise sent regardless would come to some 128 000 bytes; the window
+    // and the module's send buffer hold a few tens of kilobytes, the simulator one chunk at most.
+    QThread::msleep(2000);
+    SimFaults faults = sim->faults();
+    faults.flood = false;
+    sim->setFaults(faults);
+    const auto traffic = sim->traffic();
+    const auto ended = std::find_if(traffic.begin(), traffic.end(), floodEnded);
+    ASSERT_NE(ended, traffic.end());
+    const std::size_t sent = std::stoul(ended->text.substr(17));
+    EXPECT_LE(sent, 72u * 1024) << ended->text;
+
+    EXPECT_EQ(pc.readHex(8), "07 01 00 50 4F 57 01 08");
+    EXPECT_EQ(pc.drain().size(), sent);
 }
 
 TEST(LanEachModule, ReachesOnlyItsOwnDisplay)

@@ -1,5 +1,6 @@
 #include "tests/e2e/sim/sim_peer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -44,12 +45,27 @@ Peer Peer::serial(const std::string& path)
 
 Peer Peer::tcp(const std::string& address, int port)
 {
+    return connectTcp(address, port, false);
+}
+
+Peer Peer::tcpSmallWindow(const std::string& address, int port)
+{
+    return connectTcp(address, port, true);
+}
+
+Peer Peer::connectTcp(const std::string& address, int port, bool smallWindow)
+{
     Peer peer;
     sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(std::uint16_t(port));
     inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
     peer.m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (smallWindow && peer.m_fd >= 0) {
+        // Before connect: the window is settled in the handshake.
+        const int receiveBuffer = 2048;
+        setsockopt(peer.m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
     if (peer.m_fd < 0 || ::connect(peer.m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         peer.m_error = errno;
         peer.close();
@@ -110,6 +126,44 @@ Bytes Peer::read(std::size_t count, int timeoutMs)
         out.insert(out.end(), buffer, buffer + n);
     }
     return out;
+}
+
+Bytes Peer::readThrough(const Bytes& wanted, int timeoutMs, std::size_t limit)
+{
+    Bytes out;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_fd >= 0 && out.size() < limit) {
+        // Read no further than the end of 'wanted' could lie.
+        std::size_t step = wanted.size();
+        for (std::size_t have = std::min(out.size(), wanted.size()); have > 0; --have) {
+            if (std::equal(wanted.begin(), wanted.begin() + long(have), out.end() - long(have))) {
+                step = wanted.size() - have;
+                break;
+            }
+        }
+        const Bytes more = read(std::min(step, limit - out.size()), remainingMs(deadline));
+        if (more.empty()) {
+            break;
+        }
+        out.insert(out.end(), more.begin(), more.end());
+        if (out.size() >= wanted.size()
+            && std::equal(wanted.begin(), wanted.end(), out.end() - long(wanted.size()))) {
+            break;
+        }
+    }
+    return out;
+}
+
+Bytes Peer::drain(int ms)
+{
+    Bytes out;
+    for (;;) {
+        const Bytes more = read(65536, ms);
+        if (more.empty()) {
+            return out;
+        }
+        out.insert(out.end(), more.begin(), more.end());
+    }
 }
 
 bool Peer::closedByPeer(int timeoutMs)

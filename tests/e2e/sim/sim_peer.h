@@ -16,6 +16,9 @@ public:
     // Opens the pseudo-terminal raw and drops anything already queued, as a serial port does.
     static Peer serial(const std::string& path);
     static Peer tcp(const std::string& address, int port);
+    // A connection with a small receive window: while this end does not read, a flood fills it
+    // and the module's small send buffer within some tens of kilobytes.
+    static Peer tcpSmallWindow(const std::string& address, int port);
 
     Peer() = default;
     ~Peer();
@@ -35,12 +38,18 @@ public:
     {
         return ordalis::test::toHex(read(count, timeoutMs));
     }
+    // Reads until 'wanted' has come (returned last) or the time or 'limit' bytes are up.
+    Bytes readThrough(const Bytes& wanted, int timeoutMs = 2000, std::size_t limit = 1 << 20);
     // Everything that comes within 'ms'.
     std::string quietFor(int ms) { return ordalis::test::toHex(read(4096, ms)); }
+    // Reads until nothing comes for 'ms'; the bytes read.
+    Bytes drain(int ms = 100);
     // The other end closed the connection within the time.
     bool closedByPeer(int timeoutMs = 2000);
 
 private:
+    static Peer connectTcp(const std::string& address, int port, bool smallWindow);
+
     int m_fd = -1;
     int m_error = 0;
 };

@@ -108,7 +108,8 @@ TEST(WallsimProgram, HelpDocumentsEveryFlag)
     for (const char* flag : {"--serial", "--link PATH", "--lan [ADDR:]PORT", "--lan-each ADDR:PORT",
              "--udp [ADDR]", "--udp-port PORT", "--echo", "--latency MS", "--latency-step MS", "--no-pacing",
              "--silent POS,...", "--off POS,...", "--split N", "--split-pause MS", "--slow MS|POS:MS",
-             "--garbage", "--garbage-every N", "--drop-after N", "--refuse", "--displays N", "--ids A,B,...",
+             "--garbage", "--garbage-every N", "--drop-after N", "--refuse", "--wrong-code POS,...",
+             "--no-end POS,...", "--flood", "--udp-answer HEX", "--displays N", "--ids A,B,...",
              "--set POS:CODE=HEX", "--model-name POS:TEXT", "--serial-number POS:TEXT", "--project N",
              "--table-version N", "--scenario FILE", "--log FILE", "--div-arrange-addressed",
              "--exit-with-parent", "--help"}) {
@@ -126,6 +127,7 @@ TEST(WallsimProgram, RefusesBadFlagsWithAReason)
         {{"--serial", "--bogus"}, "ordalis-wallsim: unknown flag --bogus (see --help)\n"},
         {{"--serial", "--set", "2:BRI=3C"},
             "ordalis-wallsim: --set: no display at position 2 (the chain has 1)\n"},
+        {{"--serial", "--udp-answer", "0A 0"}, "ordalis-wallsim: --udp-answer needs hex bytes, not 0A 0\n"},
     };
     for (const auto& [arguments, error] : cases) {
         const Finished run = runToEnd(arguments);
@@ -205,6 +207,84 @@ TEST(WallsimProgram, ReadsAScenarioFile)
     EXPECT_EQ(sim.terminate(), 0);
 }
 
+TEST(WallsimProgram, MarsTheAnswersOfTheDisplaysNamed)
+{
+    Program sim;
+    ASSERT_TRUE(sim.start({"--displays", "3", "--lan", "0", "--wrong-code", "1,3", "--no-end", "3"}));
+    Peer pc = Peer::tcp("127.0.0.1", portOf(sim.line("lan")));
+    ASSERT_TRUE(pc.valid());
+    pc.send("07 00 01 42 52 49 08");
+    EXPECT_EQ(pc.readHex(23), "07 01 00 5A 5A 5A 32 08 07 02 00 42 52 49 32 08 07 03 00 5A 5A 5A 32");
+    EXPECT_EQ(pc.quietFor(100), "");
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
+// CPU time the process has used so far, in clock ticks; -1 when it cannot be read.
+long cpuTicks(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1L;
+    }
+    // utime and stime are fields 14 and 15; the name in field 2 is in parentheses.
+    const QStringList fields
+        = QString::fromUtf8(stat.readAll()).section(')', -1).split(' ', Qt::SkipEmptyParts);
+    return fields.value(11).toLong() + fields.value(12).toLong();
+}
+
+bool onlyNoise(const Bytes& bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != (i % 2 == 0 ? 0x55 : 0xAA)) {
+            return false;
+        }
+    }
+    return bytes.size() % 64 == 0;
+}
+
+// A flood onto a PC that does not read fills the terminal and the connection and then waits for
+// room, asleep; it goes on once the PC reads, and a signal still ends the program at once.
+TEST(WallsimProgram, FloodSleepsWhileThePcDoesNotRead)
+{
+    QTemporaryDir folder;
+    const QString log = folder.filePath("traffic.log");
+    Program sim;
+    ASSERT_TRUE(
+        sim.start({"--displays", "2", "--serial", "--no-pacing", "--lan", "0", "--flood", "--log", log}));
+    Peer serial = Peer::serial(sim.line("serial").toStdString());
+    Peer lan = Peer::tcpSmallWindow("127.0.0.1", portOf(sim.line("lan")));
+    ASSERT_TRUE(serial.valid() && lan.valid());
+    serial.send("07 01 01 50 4F 57 08");
+    lan.send("07 02 01 50 4F 57 08");
+
+    // At 64 bytes a millisecond both are full well within two seconds.
+    QThread::msleep(2000);
+    const long before = cpuTicks(sim.pid());
+    QThread::msleep(1000);
+    const long after = cpuTicks(sim.pid());
+    ASSERT_GE(before, 0);
+    EXPECT_LE(after - before, sysconf(_SC_CLK_TCK) / 20) << "ticks used in one second, nobody reading";
+
+    EXPECT_EQ(serial.readHex(8), "07 01 00 50 4F 57 01 08");
+    EXPECT_EQ(lan.readHex(8), "07 02 00 50 4F 57 01 08");
+    // More than either held while unread: the noise goes on.
+    for (Peer* pc : {&serial, &lan}) {
+        const Bytes noise = pc->read(128 * 1024, 10000);
+        EXPECT_EQ(noise.size(), 128u * 1024);
+        EXPECT_TRUE(onlyNoise(noise));
+    }
+    EXPECT_EQ(sim.terminate(), 0);
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QRegularExpression begins("^\\d+\\.\\d{3} (serial|lan) noise (55 AA ){31}55 AA \\| flood begins$");
+    const QRegularExpression ends("^\\d+\\.\\d{3} (serial|lan) noise \\| flood ends after \\d+ bytes$");
+    EXPECT_EQ(lines.filter(begins).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(ends).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_LE(lines.size(), 10) << lines.join('\n').toStdString();
+}
+
 // A simulator that waits must sleep: its CPU time barely moves while nothing is asked.
 TEST(WallsimProgram, SleepsWhileIdle)
 {
@@ -217,19 +297,9 @@ TEST(WallsimProgram, SleepsWhileIdle)
     serial.send("07 00 01 50 4F 57 08");
     EXPECT_EQ(serial.read(25 * 8).size(), 25u * 8);
 
-    auto cpuTicks = [&] {
-        QFile stat(QString("/proc/%1/stat").arg(sim.pid()));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            return -1L;
-        }
-        // utime and stime are fields 14 and 15; the name in field 2 is in parentheses.
-        const QStringList fields
-            = QString::fromUtf8(stat.readAll()).section(')', -1).split(' ', Qt::SkipEmptyParts);
-        return fields.value(11).toLong() + fields.value(12).toLong();
-    };
-    const long before = cpuTicks();
+    const long before = cpuTicks(sim.pid());
     QThread::msleep(1000);
-    const long after = cpuTicks();
+    const long after = cpuTicks(sim.pid());
     ASSERT_GE(before, 0);
     EXPECT_LE(after - before, sysconf(_SC_CLK_TCK) / 20) << "ticks used in one idle second";
     EXPECT_EQ(sim.terminate(), 0);

@@ -38,7 +38,7 @@ TEST(SimArguments, BuildTheChain)
         "--set=3:SER=41 42 43 44 45 46 "
         "47 48 49 4A 4B 4C 4D",
         "--model-name", "1:KV-650", "--serial-number", "2:SN-2", "--project", "20", "--table-version", "2",
-        "--off", "1,3", "--silent", "2", "--slow", "2:40"});
+        "--off", "1,3", "--silent", "2", "--slow", "2:40", "--wrong-code", "1,2", "--no-end=3"});
     EXPECT_EQ(c.displays[1].values.at("BRI"), hex("3C"));
     EXPECT_EQ(c.displays[2].values.at("SER"),
         Bytes({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M'}));
@@ -55,14 +55,20 @@ TEST(SimArguments, BuildTheChain)
     EXPECT_FALSE(c.displays[2].powered);
     EXPECT_TRUE(c.displays[1].silent);
     EXPECT_EQ(c.displays[1].extraLatencyMs, 40);
+    EXPECT_TRUE(c.displays[0].wrongCode);
+    EXPECT_TRUE(c.displays[1].wrongCode);
+    EXPECT_FALSE(c.displays[2].wrongCode);
+    EXPECT_FALSE(c.displays[1].noEnd);
+    EXPECT_TRUE(c.displays[2].noEnd);
 }
 
 TEST(SimArguments, EndpointsTimingAndFaults)
 {
-    const SimConfig c = parse({"--link", "/tmp/x/ports/COM3", "--lan", "4001", "--lan-each", "127.0.0.11:0",
-        "--udp", "--udp-port", "0", "--echo", "--no-pacing", "--latency", "5", "--latency-step", "0",
-        "--split", "3", "--split-pause", "7", "--slow", "15", "--garbage-every", "1", "--drop-after", "4",
-        "--refuse", "--div-arrange-addressed", "--log", "/tmp/log.txt"});
+    const SimConfig c = parse(
+        {"--link", "/tmp/x/ports/COM3", "--lan", "4001", "--lan-each", "127.0.0.11:0", "--udp", "--udp-port",
+            "0", "--echo", "--no-pacing", "--latency", "5", "--latency-step", "0", "--split", "3",
+            "--split-pause", "7", "--slow", "15", "--garbage-every", "1", "--drop-after", "4", "--refuse",
+            "--div-arrange-addressed", "--log", "/tmp/log.txt", "--flood", "--udp-answer", "0A 1b5B 9B"});
     EXPECT_TRUE(c.serial);
     EXPECT_EQ(c.linkPath, "/tmp/x/ports/COM3");
     ASSERT_TRUE(c.lan);
@@ -83,6 +89,8 @@ TEST(SimArguments, EndpointsTimingAndFaults)
     EXPECT_EQ(c.faults.garbageEvery, 1);
     EXPECT_EQ(c.faults.dropAfterFrames, 4);
     EXPECT_TRUE(c.faults.refuse);
+    EXPECT_TRUE(c.faults.flood);
+    EXPECT_EQ(c.faults.udpAnswer, hex("0A 1B 5B 9B"));
     EXPECT_TRUE(c.arrangeOnAddressedDiv);
     EXPECT_EQ(c.logPath, "/tmp/log.txt");
 
@@ -92,6 +100,8 @@ TEST(SimArguments, EndpointsTimingAndFaults)
     EXPECT_EQ(d.udpAddress, "127.0.1.255");
     EXPECT_EQ(d.udpPort, 48899);
     EXPECT_TRUE(d.timing.pacing);
+    EXPECT_FALSE(d.faults.flood);
+    EXPECT_TRUE(d.faults.udpAnswer.empty());
 }
 
 TEST(SimArguments, RefuseWhatIsWrong)
@@ -108,6 +118,12 @@ TEST(SimArguments, RefuseWhatIsWrong)
         {{"--set", "1:SER=41"}, "SER takes 13 bytes"},
         {{"--set", "1:XYZ=00"}, "unknown command XYZ"},
         {{"--off", "0"}, "no display at position 0"},
+        {{"--wrong-code", "1,2"}, "--wrong-code: no display at position 2 (the chain has 1)"},
+        {{"--no-end", "x"}, "--no-end: no display at position x"},
+        {{"--no-end"}, "--no-end needs POS,..."},
+        {{"--udp-answer", "0A0"}, "--udp-answer needs hex bytes, not 0A0"},
+        {{"--udp-answer", "ZZ"}, "--udp-answer needs hex bytes, not ZZ"},
+        {{"--flood=1"}, "--flood takes no value"},
         {{"--lan"}, "--lan needs [ADDR:]PORT"},
         {{"--lan", "--serial"}, "--lan needs [ADDR:]PORT"},
         {{"--lan", "localhost:23"}, "not an IPv4 address and port"},
@@ -117,6 +133,7 @@ TEST(SimArguments, RefuseWhatIsWrong)
         {{"--echo=1"}, "--echo takes no value"},
         {{"--split", "0"}, "--split: not a number from 1 to 64"},
         {{"--scenario", "/nonexistent/wall.json"}, "cannot read the scenario /nonexistent/wall.json"},
+        {{"--scenario", "/dev/null"}, "cannot read the scenario /dev/null: not a regular file"},
     };
     for (const auto& [arguments, error] : cases) {
         SimConfig config;

@@ -142,6 +142,56 @@ TEST(ChainAnswers, FramesOnTheLineAreAnsweredAsDisplaysDo)
     }
 }
 
+// Displays whose answers are wrong: the code letters ZZZ, or no end byte. What they do is not
+// changed, only what they say.
+TEST(ChainAnswers, MarredAnswersKeepEverythingElse)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> wrongCode;
+        std::vector<int> noEnd;
+        const char* sent;
+        const char* answered;
+    };
+    const Case cases[] = {
+        {"read with the wrong code", {2}, {}, "07 02 01 42 52 49 08", "07 02 00 5A 5A 5A 32 08"},
+        {"write acknowledged with the wrong code", {2}, {}, "07 02 02 42 52 4C 0A 08",
+            "07 02 00 5A 5A 5A 0A 08"},
+        {"long reply with the wrong code", {1}, {}, "07 01 01 47 56 45 08",
+            "07 01 00 5A 5A 5A 56 31 2E 30 32 33 08"},
+        {"read without the end byte", {}, {2}, "07 02 01 42 52 49 08", "07 02 00 42 52 49 32"},
+        {"acknowledgement without the end byte", {}, {2}, "07 02 02 42 52 4C 0A 08", "07 02 00 42 52 4C 0A"},
+        {"both at once", {2}, {2}, "07 02 01 50 4F 57 08", "07 02 00 5A 5A 5A 01"},
+        {"read to all: only the marred displays' answers", {1}, {3}, "07 00 01 50 4F 57 08",
+            "07 01 00 5A 5A 5A 01 08 07 02 00 50 4F 57 01 08 07 03 00 50 4F 57 01"},
+        {"write to all: the first display's acknowledgement", {1}, {}, "07 00 02 42 52 4C 0A 08",
+            "07 01 00 5A 5A 5A 0A 08"},
+        {"numbering to all: acknowledged under the new number", {}, {1}, "07 00 02 43 49 44 04 08",
+            "07 04 00 43 49 44 04"},
+        {"a marred display that is not asked says nothing", {1}, {1}, "07 02 01 42 52 49 08",
+            "07 02 00 42 52 49 32 08"},
+    };
+    for (const Case& c : cases) {
+        Chain chain({1, 2, 3});
+        for (int p : c.wrongCode) {
+            chain.at(p).setWrongCode(true);
+        }
+        for (int p : c.noEnd) {
+            chain.at(p).setNoEnd(true);
+        }
+        EXPECT_EQ(chain.send(c.sent), c.answered) << c.what;
+    }
+    Chain chain({1, 2, 3});
+    chain.at(2).setWrongCode(true);
+    chain.send("07 00 02 42 52 4C 0A 08");
+    chain.send("07 00 02 43 49 44 04 08");
+    for (int p = 1; p <= 3; ++p) {
+        EXPECT_EQ(chain.at(p).value("BRL"), hex("0A")) << p;
+        EXPECT_EQ(chain.at(p).monitorId(), 3 + p) << p;
+    }
+}
+
 TEST(ChainWrites, AreKeptAsSentAndReadBack)
 {
     Chain chain({1, 2, 3});

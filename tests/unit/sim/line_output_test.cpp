@@ -83,6 +83,28 @@ TEST(LineOutput, SplitPiecesKeepTheirPause)
     }
 }
 
+// Other bytes may go on the line only where they cut into no piece, nor between the pieces of a
+// split answer.
+TEST(LineOutput, IsFreeOnlyBetweenAnswers)
+{
+    Wire wire(100us);
+    EXPECT_TRUE(wire.output().freeAt(t0));
+    wire.output().push({hex("07 01 00"), t0 + 2ms, {}, LineOutput::Note {"d1", {}}});
+    wire.output().push({hex("50 4F 57 01 08"), {}, 20ms, {}});
+    wire.output().push({hex("07 02 00 50 4F 57 01 08"), t0 + 50ms, {}, LineOutput::Note {"d2", {}}});
+    EXPECT_TRUE(wire.output().freeAt(t0 + 1999us)) << "before the first answer is due";
+    EXPECT_FALSE(wire.output().freeAt(t0 + 2ms)) << "when it is due";
+    EXPECT_EQ(wire.at(2100us), "07 01");
+    EXPECT_FALSE(wire.output().freeAt(t0 + 2150us)) << "while it leaves";
+    EXPECT_EQ(wire.at(2200us), "00");
+    EXPECT_FALSE(wire.output().freeAt(t0 + 10ms)) << "in the pause of a split answer";
+    EXPECT_EQ(wire.at(30ms), "50 4F 57 01 08");
+    EXPECT_TRUE(wire.output().freeAt(t0 + 30ms)) << "between two answers";
+    EXPECT_FALSE(wire.output().freeAt(t0 + 50ms));
+    EXPECT_EQ(wire.at(60ms), "07 02 00 50 4F 57 01 08");
+    EXPECT_TRUE(wire.output().freeAt(t0 + 60ms));
+}
+
 TEST(LineOutput, UnpacedPiecesLeaveWholeWhenDue)
 {
     Wire wire(0ns);

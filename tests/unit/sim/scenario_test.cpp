@@ -15,10 +15,11 @@ TEST(Scenario, ReadsTheWallTheDisplaysAndTheFaults)
         "displays": [
             {"id": 1, "modelName": "KV-650E", "serialNumber": "A1", "project": 21, "tableVersion": 3},
             {"id": 1, "power": false, "values": {"BRI": 60, "ERR": "34 12 00 00", "DIV": "21"}},
-            {"silent": true, "slowMs": 25}
+            {"silent": true, "slowMs": 25, "wrongCode": true, "noEnd": false}
         ],
         "faults": {"echo": true, "split": 4, "splitPauseMs": 5, "slowMs": 2, "garbage": true,
-                   "garbageEvery": 3, "dropAfter": 9, "refuse": false, "silent": [5], "off": [6]},
+                   "garbageEvery": 3, "dropAfter": 9, "refuse": false, "silent": [5], "off": [6],
+                   "wrongCode": [4], "noEnd": [1, 4], "flood": true, "udpAnswer": "0a 1B 5B 9b"},
         "timing": {"latencyMs": 1, "latencyStepMs": 2, "pacing": false}
     })";
     SimConfig c;
@@ -40,6 +41,13 @@ TEST(Scenario, ReadsTheWallTheDisplaysAndTheFaults)
     EXPECT_EQ(c.displays[2].monitorId, 3);
     EXPECT_TRUE(c.displays[2].silent);
     EXPECT_EQ(c.displays[2].extraLatencyMs, 25);
+    EXPECT_TRUE(c.displays[2].wrongCode);
+    EXPECT_FALSE(c.displays[2].noEnd);
+    EXPECT_TRUE(c.displays[3].wrongCode);
+    EXPECT_TRUE(c.displays[0].noEnd);
+    EXPECT_TRUE(c.displays[3].noEnd);
+    EXPECT_FALSE(c.displays[1].wrongCode);
+    EXPECT_FALSE(c.displays[1].noEnd);
     EXPECT_EQ(c.displays[5].monitorId, 6);
     EXPECT_TRUE(c.displays[4].silent);
     EXPECT_FALSE(c.displays[5].powered);
@@ -54,6 +62,8 @@ TEST(Scenario, ReadsTheWallTheDisplaysAndTheFaults)
     EXPECT_TRUE(c.faults.garbage);
     EXPECT_EQ(c.faults.garbageEvery, 3);
     EXPECT_EQ(c.faults.dropAfterFrames, 9);
+    EXPECT_TRUE(c.faults.flood);
+    EXPECT_EQ(c.faults.udpAnswer, hex("0A 1B 5B 9B"));
     EXPECT_EQ(c.timing.latencyMs, 1);
     EXPECT_EQ(c.timing.latencyStepMs, 2);
     EXPECT_FALSE(c.timing.pacing);
@@ -77,6 +87,15 @@ TEST(Scenario, NamesTheFirstThingThatIsWrong)
         {R"({"displays": [{"values": {"QQQ": 1}}]})", "displays[0].values.QQQ: unknown command QQQ"},
         {R"({"displays": [{"values": [1]}]})", "displays[0].values: not an object"},
         {R"({"displays": [{"power": 1}]})", "displays[0].power: not true or false"},
+        {R"({"displays": [{"wrongCode": [1]}]})", "displays[0].wrongCode: not true or false"},
+        {R"({"displays": [{"noEnd": "yes"}]})", "displays[0].noEnd: not true or false"},
+        {R"({"displays": [{}], "faults": {"wrongCode": [2]}})",
+            "faults.wrongCode: not a chain position from 1 to 1"},
+        {R"({"displays": [{}], "faults": {"noEnd": true}})", "faults.noEnd: not a list of positions"},
+        {R"({"displays": [{}], "faults": {"flood": 1}})", "faults.flood: not true or false"},
+        {R"({"displays": [{}], "faults": {"udpAnswer": "0G"}})", "faults.udpAnswer: not hex bytes"},
+        {R"({"displays": [{}], "faults": {"udpAnswer": ""}})", "faults.udpAnswer: not hex bytes"},
+        {R"({"displays": [{}], "faults": {"udpAnswer": [10]}})", "faults.udpAnswer: not hex bytes"},
         {R"({"displays": [{}], "faults": {"off": [2]}})", "faults.off: not a chain position from 1 to 1"},
         {R"({"displays": [{}], "faults": {"echo": true, "wobble": 1}})", "faults: unknown key \"wobble\""},
         {R"({"displays": [{}], "timing": 3})", "timing: not an object"},

@@ -18,6 +18,10 @@ TEST(TrafficText, DescribesWhatWentOverTheLine)
         {"07 02 00 53 45 52 57 53 49 4D 30 30 30 30 30 30 30 30 32 08", "reply SER=\"WSIM000000002\" from 2"},
         {"07 01 00 45 52 52 34 12 00 00 08", "reply ERR=34 12 00 00 from 1"},
         {"07 01 01 58 59 5A 08", "read XYZ from 1 (unknown code)"},
+        {"07 02 00 5A 5A 5A 32 08", "reply ZZZ=32 from 2"},
+        {"07 05 00 42 52 49 3C", "reply BRI=3C from 5 (no end byte)"},
+        {"07 01 00 53 45 52 57 53 49 4D", "reply SER=\"WSIM\" from 1 (no end byte)"},
+        {"07 05 01 42 52 49", "not a frame"},
         {"07 01 03 50 4F 57 08", "not a frame"},
         {"FF 55 AA", "not a frame"},
     };
