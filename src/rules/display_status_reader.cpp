@@ -229,6 +229,8 @@ StepResult DisplayStatusReader::detectStep(DisplayStatusReader& reader, int)
     reader.m_found = n;
     reader.setStatus(QStringLiteral("Available display list: (%1 devices are found)").arg(n));
     reader.m_rows.clear();
+    reader.m_rowIds.clear();
+    reader.m_missed.clear();
     if (n == 0)
         return {kStartPeriodMs, StepPhase::Continue, 1};
 
@@ -236,6 +238,7 @@ StepResult DisplayStatusReader::detectStep(DisplayStatusReader& reader, int)
     reader.m_rows.resize(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         Row& row = reader.m_rows[std::size_t(i)];
+        reader.m_rowIds.push_back(reader.m_ids[std::size_t(i)]);
         row[kIdColumn] = QString::number(reader.m_ids[std::size_t(i)]);
         row[kPowerColumn] = powerCell(reader.m_values[std::size_t(i)]);
         if (reader.m_values[std::size_t(i)] != 0)
@@ -246,26 +249,58 @@ StepResult DisplayStatusReader::detectStep(DisplayStatusReader& reader, int)
         const int count = int(reader.m_powered.size());
         const auto text = [](std::span<const std::uint8_t> bytes) { return textCell(bytes); };
         waiter.pause(kPauseBetweenReadsMs);
-        if (const std::optional<std::uint8_t> serials = reader.readAll(kSer, count)) {
-            reader.fillPowered(kSerialColumn, *serials, kTextLength, text);
+        const std::optional<std::uint8_t> serials = reader.readAll(kSer, count);
+        reader.fillPowered(kSerialColumn, serials, kTextLength, text);
+        if (serials) {
             waiter.pause(kPauseBetweenReadsMs);
-            if (const std::optional<std::uint8_t> names = reader.readAll(kMna, count))
-                reader.fillPowered(kModelColumn, *names, kTextLength, text);
+            reader.fillPowered(kModelColumn, reader.readAll(kMna, count), kTextLength, text);
+        } else {
+            reader.fillPowered(kModelColumn, std::nullopt, kTextLength, text);
         }
     }
     return {kStartPeriodMs, StepPhase::Continue, 1};
 }
 
-void DisplayStatusReader::fillPowered(int column, int result, int valueLength,
+std::vector<int> DisplayStatusReader::rowsOfReplies(int count, std::span<const std::uint8_t> among) const
+{
+    std::vector<bool> taken(among.size(), false);
+    std::vector<int> rows;
+    for (int j = 0; j < count; ++j) {
+        int row = -1;
+        for (std::size_t k = 0; k < among.size() && row < 0; ++k) {
+            const std::size_t candidate = among[k];
+            if (!taken[k] && candidate < m_rowIds.size() && m_rowIds[candidate] == m_ids[std::size_t(j)]) {
+                taken[k] = true;
+                row = int(candidate);
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void DisplayStatusReader::miss(std::size_t row, int column)
+{
+    m_rows[row][std::size_t(column)].clear();
+    m_missed.push_back({m_rowIds[row], column});
+}
+
+void DisplayStatusReader::fillPowered(int column, std::optional<std::uint8_t> result, int valueLength,
     const std::function<QString(std::span<const std::uint8_t>)>& text)
 {
-    for (int j = 0; j < result && j < int(m_powered.size()); ++j) {
-        const std::size_t row = m_powered[std::size_t(j)];
-        if (row < m_rows.size()) {
-            const std::span<const std::uint8_t> bytes(
-                m_values.data() + std::size_t(j * valueLength), std::size_t(valueLength));
-            m_rows[row][std::size_t(column)] = text(bytes);
-        }
+    const std::vector<int> rows = rowsOfReplies(result.value_or(0), m_powered);
+    std::vector<bool> filled(m_rows.size(), false);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (rows[j] < 0)
+            continue;
+        const std::span<const std::uint8_t> bytes(
+            m_values.data() + j * std::size_t(valueLength), std::size_t(valueLength));
+        m_rows[std::size_t(rows[j])][std::size_t(column)] = text(bytes);
+        filled[std::size_t(rows[j])] = true;
+    }
+    for (const std::uint8_t row : m_powered) {
+        if (row < m_rows.size() && !filled[row])
+            miss(row, column);
     }
 }
 
@@ -274,16 +309,30 @@ bool DisplayStatusReader::readPower()
     const std::optional<std::uint8_t> n = readAll(kPow, m_found);
     if (!n)
         return false;
+    m_missed.clear();
+    std::vector<std::uint8_t> all(m_rows.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = std::uint8_t(i);
+    const std::vector<int> rows = rowsOfReplies(*n, all);
+    std::vector<int> power(m_rows.size(), -1);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (rows[j] >= 0)
+            power[std::size_t(rows[j])] = m_values[j];
+    }
     m_powered.clear();
-    for (int i = 0; i < *n; ++i) {
-        const std::uint8_t value = m_values[std::size_t(i)];
-        if (value != 0)
-            m_powered.push_back(std::uint8_t(i));
-        if (std::size_t(i) >= m_rows.size())
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        Row& row = m_rows[i];
+        if (power[i] < 0) {
+            // Not heard from: nothing of it is shown as current.
+            for (int column = kPowerColumn; column < kMaxColumns; ++column)
+                row[std::size_t(column)].clear();
+            m_missed.push_back({m_rowIds[i], kPowerColumn});
             continue;
-        Row& row = m_rows[std::size_t(i)];
-        row[kPowerColumn] = powerCell(value);
-        if (value == 0) {
+        }
+        row[kPowerColumn] = powerCell(std::uint8_t(power[i]));
+        if (power[i] != 0) {
+            m_powered.push_back(std::uint8_t(i));
+        } else {
             for (int column = kFirstReadingColumn; column <= kLastReadingColumn; ++column)
                 row[std::size_t(column)] = QStringLiteral("--");
         }
@@ -304,30 +353,41 @@ StepResult DisplayStatusReader::readingStep(DisplayStatusReader& reader, int ste
 {
     const Reading& reading = kReadings[std::size_t(step - kReadings.front().step)];
     const int valueLength = int(replyValueLength(reading.code));
-    if (const std::optional<std::uint8_t> result
-        = reader.readAll(reading.code, int(reader.m_powered.size()))) {
-        reader.fillPowered(reading.column, *result, valueLength,
-            [&](std::span<const std::uint8_t> bytes) { return reading.text(bytes, reader.m_modelRow); });
-    }
+    reader.fillPowered(reading.column, reader.readAll(reading.code, int(reader.m_powered.size())),
+        valueLength,
+        [&](std::span<const std::uint8_t> bytes) { return reading.text(bytes, reader.m_modelRow); });
     return reader.afterReading(step);
 }
 
 void DisplayStatusReader::readBacklight()
 {
     const int count = int(m_powered.size());
-    if (!readAll(kBsl, count))
-        return;
-    const std::vector<std::uint8_t> lowBytes(m_values.begin(), m_values.begin() + count);
-    m_app.services.waiter->pause(kPauseBeforeHighByteMs);
-    // The high byte's replies decide which rows are written.
-    const std::optional<std::uint8_t> high = readAll(kBsh, count);
-    if (!high)
-        return;
-    for (int j = 0; j < *high && j < count; ++j) {
-        const std::size_t row = m_powered[std::size_t(j)];
-        if (row < m_rows.size())
-            m_rows[row][kBacklightColumn]
-                = QString::number(m_values[std::size_t(j)] * 256 + lowBytes[std::size_t(j)]);
+    // The low byte of each display, by row, then the high byte beside it.
+    std::vector<int> low(m_rows.size(), -1);
+    const std::optional<std::uint8_t> lows = readAll(kBsl, count);
+    std::optional<std::uint8_t> highs;
+    if (lows) {
+        const std::vector<int> rows = rowsOfReplies(*lows, m_powered);
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            if (rows[j] >= 0)
+                low[std::size_t(rows[j])] = m_values[j];
+        }
+        m_app.services.waiter->pause(kPauseBeforeHighByteMs);
+        highs = readAll(kBsh, count);
+    }
+    const std::vector<int> rows = rowsOfReplies(highs.value_or(0), m_powered);
+    std::vector<int> high(m_rows.size(), -1);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (rows[j] >= 0)
+            high[std::size_t(rows[j])] = m_values[j];
+    }
+    for (const std::uint8_t row : m_powered) {
+        if (row >= m_rows.size())
+            continue;
+        if (low[row] >= 0 && high[row] >= 0)
+            m_rows[row][kBacklightColumn] = QString::number(high[row] * 256 + low[row]);
+        else
+            miss(row, kBacklightColumn);
     }
 }
 

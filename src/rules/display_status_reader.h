@@ -39,6 +39,13 @@ public:
 
     using Row = std::array<QString, kMaxColumns>;
 
+    // A cell of a display that was found and did not answer its reading; the cell is empty.
+    struct MissedReading
+    {
+        std::uint8_t monitorId;
+        int column;
+    };
+
     // A column of the table: its heading and width in the dialog's pixels.
     struct Column
     {
@@ -81,6 +88,8 @@ public:
     const std::vector<std::uint8_t>& poweredRows() const { return m_powered; }
     const std::vector<Row>& rows() const { return m_rows; }
     const QString& statusText() const { return m_status; }
+    // The readings missed since the detection or the last power reading, in the order taken.
+    const std::vector<MissedReading>& missedReadings() const { return m_missed; }
 
     // Told of every new status text before the reading that follows it blocks.
     std::function<void(const QString&)> statusChanged;
@@ -98,9 +107,14 @@ private:
     // False when the link could not be used.
     bool readPower();
     void readBacklight();
-    // Writes reply j into the row of powered entry j for every reply.
-    void fillPowered(int column, int result, int valueLength,
+    // The row of each of count replies, among the rows listed, by the Monitor ID it came from;
+    // displays that share one answer in chain order, as they were found. -1: no such row.
+    std::vector<int> rowsOfReplies(int count, std::span<const std::uint8_t> among) const;
+    // Writes each reply into its powered display's row; a powered display without one gets an
+    // empty cell and a missed reading. result: the replies, or nothing when the link failed.
+    void fillPowered(int column, std::optional<std::uint8_t> result, int valueLength,
         const std::function<QString(std::span<const std::uint8_t>)>& text);
+    void miss(std::size_t row, int column);
     StepResult afterReading(int step) const;
 
     CTavrinApp& m_app;
@@ -109,6 +123,8 @@ private:
     int m_found = 0;
     std::vector<std::uint8_t> m_powered;
     std::vector<Row> m_rows;
+    std::vector<std::uint8_t> m_rowIds;
+    std::vector<MissedReading> m_missed;
     QString m_status;
     std::array<std::uint8_t, kMaxDisplays> m_ids {};
     std::vector<std::uint8_t> m_values;

@@ -110,6 +110,58 @@ TEST_F(SerialSim, SilentDisplay)
     EXPECT_EQ(value, 0x3D);
 }
 
+// Display 2 answers wrong, or too late; what it sends is never taken for its own value or for
+// another display's, and the others are read as they are.
+struct MarredCase
+{
+    const char* name;
+    void (*mar)(sim::DisplaySetup&);
+    std::vector<int> readAllIds; // and their values, 0x3B + id
+};
+
+void PrintTo(const MarredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SerialMarredAnswers : public SimFixture, public testing::TestWithParam<MarredCase>
+{
+};
+
+TEST_P(SerialMarredAnswers, AreNotTaken)
+{
+    sim::SimConfig config = chainOfThree(true);
+    GetParam().mar(config.displays[1]);
+    ASSERT_TRUE(startSerial(config));
+
+    std::uint8_t value = 0;
+    EXPECT_FALSE(exchange.ReadValue(2, "BRI", value));
+    EXPECT_EQ(app.LastErrorText, QStringLiteral("RS232 Not Ack !!"));
+    EXPECT_EQ(value, 0);
+    // A late answer from display 2 comes during this read and is not display 1's.
+    EXPECT_TRUE(exchange.ReadValue(1, "BRI", value));
+    EXPECT_EQ(value, 0x3C);
+    EXPECT_FALSE(exchange.WriteValue(2, "BRL", 50));
+    EXPECT_TRUE(exchange.WriteValue(3, "BRL", 51));
+
+    std::array<std::uint8_t, 3> ids {};
+    std::array<std::uint8_t, 3> values {};
+    const std::vector<int>& expected = GetParam().readAllIds;
+    ASSERT_EQ(exchange.ReadAllDisplays("BRI", ids, values, 3, 1), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(ids[i], expected[i]);
+        EXPECT_EQ(values[i], 0x3B + expected[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display2, SerialMarredAnswers,
+    testing::Values(MarredCase {"WrongCode", [](sim::DisplaySetup& d) { d.wrongCode = true; }, {1, 3}},
+        MarredCase {"NoEndByte", [](sim::DisplaySetup& d) { d.noEnd = true; }, {1, 3}},
+        // Later than the read's deadline (1500 + 30 x 2 ms), within the next read's; the answers
+        // behind it on the line wait for it, so a read from all ends before it.
+        MarredCase {"LateAnswer", [](sim::DisplaySetup& d) { d.extraLatencyMs = 1700; }, {1}}),
+    rowName<MarredCase>);
+
 // The far end goes away: the next exchange fails and closes the port, and the one after it
 // finds no port to open.
 TEST_F(SerialSim, LineGoneMidSession)

@@ -207,6 +207,48 @@ TEST_F(StatusReaderTest, PowerReadingDecidesTheNextPeriod)
     EXPECT_EQ(reader.step(), 1);
 }
 
+// A display that does not answer a reading leaves its own cell empty and is listed as missed;
+// the replies of the others go to their own rows by the Monitor ID they came from, also where
+// two displays share one (in chain order) and where one drops out of the power reading.
+TEST_F(StatusReaderTest, EveryReplyGoesToTheDisplayThatSentIt)
+{
+    app.settings.DisplayModel.setBoth(2);
+    Reader reader(app);
+    answerReadAll("POW", {{1, "01"}, {2, "01"}, {2, "01"}, {4, "01"}});
+    answerReadAll("SER", {});
+    answerReadAll("MNA", {});
+    ASSERT_TRUE(reader.detect());
+
+    answerReadAll("POW", {{1, "01"}, {2, "01"}, {2, "01"}});
+    EXPECT_EQ(reader.readStep(), 50);
+    EXPECT_THAT(reader.poweredRows(), ElementsAre(0, 1, 2));
+    answerReadAll("DIV", {{2, "21"}, {2, "22"}, {1, "11"}});
+    reader.readStep();
+    answerReadAll("MIN", {{2, "09"}});
+    reader.readStep();
+    answerReadAll("RTT", {{1, "26"}, {2, "27"}, {2, "28"}});
+    reader.readStep();
+
+    const std::string c = "\u2103";
+    const std::vector<std::vector<std::string>> cells
+        = {row(reader, 0), row(reader, 1), row(reader, 2), row(reader, 3)};
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", "On", "(1,1)", "", "38" + c},
+        {"2", "On", "(2,1)", "HDMI1", "39" + c},
+        {"2", "On", "(2,2)", "", "40" + c},
+        {"4", "", "", "", ""},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::vector<std::string>& r = cells[i];
+        EXPECT_THAT((std::vector<std::string> {r[0], r[3], r[4], r[5], r[6]}), ElementsAreArray(expected[i]))
+            << i;
+    }
+    std::vector<std::pair<int, int>> missed;
+    for (const Reader::MissedReading& m : reader.missedReadings())
+        missed.emplace_back(m.monitorId, m.column);
+    EXPECT_THAT(missed, ElementsAre(std::pair(4, 3), std::pair(1, 5), std::pair(2, 5)));
+}
+
 TEST_F(StatusReaderTest, NothingAnswersTheDetection)
 {
     Reader reader(app);
