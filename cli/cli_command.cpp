@@ -1,5 +1,7 @@
 #include "cli_command.h"
 
+#include "protocol/printable_text.h"
+
 #include <algorithm>
 
 namespace ordalis::cli {
@@ -53,6 +55,11 @@ int usageError(const CliContext& context, std::string_view message)
 {
     context.err << "ordalis-cli: " << message << "\nTry 'ordalis-cli --help'.\n";
     return kExitUsage;
+}
+
+std::string quoted(std::string_view text)
+{
+    return "'" + printableBytes(text) + "'";
 }
 
 } // namespace ordalis::cli

@@ -52,4 +52,8 @@ std::string commandUsageLine(const CliCommand& command);
 // Reports a usage error on err and gives kExitUsage.
 int usageError(const CliContext& context, std::string_view message);
 
+// A command-line argument quoted in a message: 'TEXT', its control and non-ASCII bytes escaped
+// so that it cannot move the cursor or start a line of its own.
+std::string quoted(std::string_view text);
+
 } // namespace ordalis::cli

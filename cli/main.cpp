@@ -87,7 +87,7 @@ int run(const std::vector<std::string>& args)
             continue;
         }
         if (!isLinkOrWallValued(name)) {
-            return usageError(context, "unknown option '" + arg + "'");
+            return usageError(context, "unknown option " + quoted(arg));
         }
         const std::optional<std::string> value = takeOptionValue(args, i);
         if (!value) {
@@ -96,7 +96,7 @@ int run(const std::vector<std::string>& args)
         if (name != "--model") {
             passed.push_back(name + "=" + *value);
         } else if (!parseNumber(*value, 0, 6, context.modelRow)) {
-            return usageError(context, "--model takes a row from 0 to 6, not '" + *value + "'");
+            return usageError(context, "--model takes a row from 0 to 6, not " + quoted(*value));
         }
     }
     if (i == args.size()) {
@@ -105,7 +105,7 @@ int run(const std::vector<std::string>& args)
 
     const CliCommand* command = findCommand(args[i]);
     if (!command) {
-        return usageError(context, "unknown command '" + args[i] + "'");
+        return usageError(context, "unknown command " + quoted(args[i]));
     }
     if (!passed.empty() && !command->takesLink) {
         return usageError(context, args[i] + " takes no LINK or wall options besides --model");

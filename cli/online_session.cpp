@@ -1,11 +1,13 @@
 #include "online_session.h"
 
+#include "app/client_socket.h"
 #include "app/data_folder.h"
 #include "app/display_list.h"
 #include "link/connection_wait.h"
 #include "link/lan_link.h"
 #include "platform/network_host_addresses.h"
 #include "platform/qt_serial_port.h"
+#include "protocol/printable_text.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,6 +17,7 @@
 #include <charconv>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 namespace ordalis::cli {
 
@@ -87,7 +90,7 @@ bool applyConnectionOption(const CliContext& context, const std::string& name, c
         out.kind = name == "--lan" ? ConnectionKind::Lan : ConnectionKind::Wireless;
         QString host;
         if (!parseHost(value, host, out.telnetPort)) {
-            usageError(context, name + " takes HOST[:PORT] with a dotted IPv4 HOST, not '" + value + "'");
+            usageError(context, name + " takes HOST[:PORT] with a dotted IPv4 HOST, not " + quoted(value));
             return false;
         }
         out.hosts = {host};
@@ -106,7 +109,7 @@ bool applyConnectionOption(const CliContext& context, const std::string& name, c
             int port = 23;
             if (!parseHost(item, host, port)) {
                 usageError(
-                    context, "--lan-each takes HOST[:PORT],... with dotted IPv4 hosts, not '" + item + "'");
+                    context, "--lan-each takes HOST[:PORT],... with dotted IPv4 hosts, not " + quoted(item));
                 return false;
             }
             // The program has one "Telnet Port" for every display.
@@ -126,7 +129,7 @@ bool applyConnectionOption(const CliContext& context, const std::string& name, c
     }
     if (name == "--lan-type") {
         if (value != "usr" && value != "build-in") {
-            usageError(context, "--lan-type is usr or build-in, not '" + value + "'");
+            usageError(context, "--lan-type is usr or build-in, not " + quoted(value));
             return false;
         }
         out.usrModule = value == "usr";
@@ -134,13 +137,13 @@ bool applyConnectionOption(const CliContext& context, const std::string& name, c
     }
     if (name == "--model") {
         if (!parseNumber(value, 0, kModelRows - 1, out.modelRow)) {
-            usageError(context, "--model takes a row from 0 to 6, not '" + value + "'");
+            usageError(context, "--model takes a row from 0 to 6, not " + quoted(value));
             return false;
         }
         return true;
     }
     if (!parseWall(value, out.columns, out.rows)) {
-        usageError(context, "--wall takes CxR with 1 to 10 columns and rows, not '" + value + "'");
+        usageError(context, "--wall takes CxR with 1 to 10 columns and rows, not " + quoted(value));
         return false;
     }
     return true;
@@ -193,6 +196,44 @@ private:
     Waiter& m_waiter;
     QString m_device;
 };
+
+// Forwards everything to the real connection; a send that fell short leaves its address behind.
+class CheckedLanConnection final : public LanConnection
+{
+public:
+    CheckedLanConnection(std::unique_ptr<LanConnection> connection, QStringList& shortSends)
+        : m_connection(std::move(connection)), m_shortSends(shortSends)
+    {
+    }
+    void setListener(LanConnectionListener* listener) override { m_connection->setListener(listener); }
+    void connectTo(const QString& address, std::uint16_t port) override
+    {
+        m_address = address;
+        m_connection->connectTo(address, port);
+    }
+    std::int64_t send(std::span<const std::uint8_t> bytes) override
+    {
+        const std::int64_t sent = m_connection->send(bytes);
+        if (sent < std::int64_t(bytes.size())) {
+            m_shortSends.append(m_address);
+        }
+        return sent;
+    }
+    std::int64_t read(std::span<std::uint8_t> dest) override { return m_connection->read(dest); }
+    bool waitForReadable(std::int64_t deadlineMs) override
+    {
+        return m_connection->waitForReadable(deadlineMs);
+    }
+    void close() override { m_connection->close(); }
+
+private:
+    std::unique_ptr<LanConnection> m_connection;
+    QStringList& m_shortSends;
+    QString m_address;
+};
+
+// What one read of a listening window takes at most.
+constexpr std::size_t kListenChunk = 65536;
 
 std::unique_ptr<SerialPortFactory> serialPortsFor(Waiter& waiter, const OnlineOptions& options)
 {
@@ -282,7 +323,7 @@ bool parseOnlineOptions(const CliContext& context, const std::vector<std::string
         }
         const bool own = std::find(names.valued.begin(), names.valued.end(), name) != names.valued.end();
         if (!own && !isLinkOrWallValued(name)) {
-            usageError(context, "unknown option '" + name + "'");
+            usageError(context, "unknown option " + quoted(name));
             return false;
         }
         const std::optional<std::string> value = takeOptionValue(args, i);
@@ -323,6 +364,23 @@ bool parseOnlineOptions(const CliContext& context, const std::vector<std::string
     return true;
 }
 
+std::string shownText(const QString& text)
+{
+    std::string shown;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x20 && code < 0x7F) {
+            shown += char(code);
+        } else if (code <= 0xFF) {
+            const std::uint8_t byte = std::uint8_t(code);
+            shown += printableBytes(std::span(&byte, 1));
+        } else {
+            shown += QString(c).toStdString();
+        }
+    }
+    return shown;
+}
+
 std::string hexBytes(const std::uint8_t* bytes, std::size_t size)
 {
     std::string text;
@@ -357,10 +415,20 @@ std::string jsonString(const std::string& text)
 
 PromptAnswer StderrPrompts::showMessage(const MessagePrompt& prompt)
 {
-    m_err << "ordalis-cli: " << prompt.text.toStdString() << '\n';
+    ++m_shown;
+    m_err << "ordalis-cli: " << shownText(prompt.text) << '\n';
     return prompt.buttons == PromptButtons::YesNo || prompt.buttons == PromptButtons::YesNoCancel
         ? PromptAnswer::Yes
         : PromptAnswer::Ok;
+}
+
+std::unique_ptr<LanConnection> CheckedLanConnectionFactory::create()
+{
+    std::unique_ptr<LanConnection> connection = m_connections.create();
+    if (!connection) {
+        return nullptr;
+    }
+    return std::make_unique<CheckedLanConnection>(std::move(connection), m_shortSends);
 }
 
 OnlineSession::OnlineSession(const CliContext& context, const OnlineOptions& options)
@@ -438,45 +506,103 @@ void OnlineSession::pause(int ms)
     QCoreApplication::processEvents();
 }
 
-std::vector<std::uint8_t> OnlineSession::collect(std::uint8_t monitorId, int listenMs)
+Collected OnlineSession::collect(std::uint8_t monitorId, int listenMs)
 {
-    std::vector<std::uint8_t> received;
+    Collected collected;
     const std::int64_t deadline = m_clock.nowMs() + listenMs;
-    std::array<std::uint8_t, 256> buffer {};
+    std::vector<std::uint8_t> buffer(kListenChunk);
+    // Past the first kMostKept bytes only the count grows.
+    const auto keep = [&](std::size_t got) {
+        const std::size_t kept = std::min(got, Collected::kMostKept - collected.bytes.size());
+        collected.bytes.insert(collected.bytes.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(kept));
+        collected.dropped += got - kept;
+    };
+    // The clock ends the window even while bytes keep coming: a read takes what is there at once.
     if (m_options.kind == ConnectionKind::Serial) {
-        while (m_app.ComPortHandle) {
-            const int got = m_app.ComPortHandle->read(buffer, deadline);
-            if (got <= 0) {
+        while (m_clock.nowMs() < deadline) {
+            const int got = m_app.ComPortHandle ? m_app.ComPortHandle->read(buffer, deadline) : -1;
+            if (got < 0) {
+                collected.closed = true;
                 break;
             }
-            received.insert(received.end(), buffer.begin(), buffer.begin() + got);
+            if (got == 0) {
+                break;
+            }
+            keep(std::size_t(got));
         }
-        return received;
+        return collected;
     }
     IPixy* record = LanLink(m_app).record(monitorId);
     if (!record || !record->connection) {
-        return received;
+        collected.closed = true;
+        return collected;
     }
     LanConnection& connection = record->connection->transport();
-    while (connection.waitForReadable(deadline)) {
+    while (m_clock.nowMs() < deadline) {
         const std::int64_t got = connection.read(buffer);
-        if (got <= 0) {
+        if (got < 0) {
+            collected.closed = true;
             break;
         }
-        received.insert(received.end(), buffer.begin(), buffer.begin() + got);
+        if (got > 0) {
+            keep(std::size_t(got));
+        } else {
+            connection.waitForReadable(deadline);
+        }
     }
-    return received;
+    return collected;
+}
+
+int OnlineSession::checkReached(bool toEveryDisplay)
+{
+    QStringList addresses = m_lanConnections.takeShortSends();
+    if (toEveryDisplay && m_options.kind == ConnectionKind::LanEach) {
+        const LanLink lan(m_app);
+        for (int number = 1; number <= m_app.WallColumns * m_app.WallRows; ++number) {
+            const IPixy* record = lan.record(number);
+            if (!record) {
+                continue;
+            }
+            if (!record->connection || record->connection->state != CClientSocket::kStateWritable) {
+                addresses.append(record->address);
+            }
+        }
+    }
+    if (addresses.isEmpty()) {
+        return kExitOk;
+    }
+    addresses.removeDuplicates();
+    return failed("the frame did not reach " + shownText(addresses.join(QStringLiteral(", "))));
+}
+
+std::string OnlineSession::linkName(std::uint8_t monitorId)
+{
+    if (m_options.kind == ConnectionKind::Serial) {
+        return "the serial port";
+    }
+    const IPixy* record = LanLink(m_app).record(monitorId);
+    return "the connection to " + shownText(record ? record->address : m_app.settings.IpAddress.current);
 }
 
 int OnlineSession::failed()
 {
     const std::string text = m_app.LastErrorText.isEmpty()
         ? std::string("the link could not carry the frame (no failure text)")
-        : m_app.LastErrorText.toStdString();
+        : shownText(m_app.LastErrorText);
     if (m_options.json) {
         m_context.out << "{\"ok\":false,\"error\":" << jsonString(text) << "}\n";
     } else {
         m_context.err << text << '\n';
+    }
+    return kExitFailed;
+}
+
+int OnlineSession::failed(const std::string& text)
+{
+    if (m_options.json) {
+        m_context.out << "{\"ok\":false,\"error\":" << jsonString(text) << "}\n";
+    } else {
+        m_context.err << "ordalis-cli: " << text << '\n';
     }
     return kExitFailed;
 }

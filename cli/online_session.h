@@ -23,6 +23,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ordalis::cli {
@@ -92,6 +93,12 @@ std::string hexBytes(const std::uint8_t* bytes, std::size_t size);
 std::string jsonString(const std::string& text);
 // A decimal or 0x-prefixed hexadecimal number within [low, high].
 bool parseNumber(const std::string& text, int low, int high, int& value);
+// A text of the core for the terminal. The core hands on what displays and modules send as
+// printableBytes made it, and its own texts are ASCII but for the temperatures' degree Celsius
+// sign, which stays. Should a control or Latin-1 character still be in it, it is shown as \xHH
+// too, so that nothing from outside reaches the terminal raw; printable ASCII, a backslash
+// included, stays as it is, so that nothing is escaped twice.
+std::string shownText(const QString& text);
 
 // Message boxes have no screen here: their text goes to stderr.
 class StderrPrompts final : public Prompts
@@ -101,8 +108,38 @@ public:
     PromptAnswer showMessage(const MessagePrompt& prompt) override;
     std::optional<QString> chooseFile(const FilePrompt&) override { return std::nullopt; }
 
+    // The boxes shown so far: the core reports some failures only this way.
+    int shown() const { return m_shown; }
+
 private:
     std::ostream& m_err;
+    int m_shown = 0;
+};
+
+// The real LAN connections, each noting when a send did not take every byte: the link does not
+// look at the count, and a frame that never left must not pass for one sent.
+class CheckedLanConnectionFactory final : public LanConnectionFactory
+{
+public:
+    explicit CheckedLanConnectionFactory(Waiter& waiter) : m_connections(waiter) { }
+    std::unique_ptr<LanConnection> create() override;
+
+    // The addresses of the sends that fell short since the last call.
+    QStringList takeShortSends() { return std::exchange(m_shortSends, {}); }
+
+private:
+    QtLanConnectionFactory m_connections;
+    QStringList m_shortSends;
+};
+
+// What arrived on the link within a listening window.
+struct Collected
+{
+    static constexpr std::size_t kMostKept = 4096;
+
+    std::vector<std::uint8_t> bytes; // the first kMostKept bytes
+    std::size_t dropped = 0; // the bytes that came after those
+    bool closed = false; // the connection closed or the port failed before the window ended
 };
 
 // The application object on the real services, set up as the options describe the wall and
@@ -124,12 +161,26 @@ public:
     // runs every second meanwhile, as the home page's timer runs it under the program's dialogs.
     void pause(int ms);
 
-    // Collects what arrives on the link until listenMs have passed: on the serial port, or on the
-    // connection that a raw frame for monitorId went out on.
-    std::vector<std::uint8_t> collect(std::uint8_t monitorId, int listenMs);
+    // Collects what arrives on the link until listenMs have passed, however much keeps coming:
+    // on the serial port, or on the connection that a raw frame for monitorId went out on. It
+    // sleeps until bytes come or the window ends.
+    Collected collect(std::uint8_t monitorId, int listenMs);
+
+    // After frames were handed to the link: kExitOk when they reached every LAN connection they
+    // were for; otherwise reports the addresses they did not reach and gives kExitFailed. Over LAN
+    // the link does not look at what a send took, and a frame to every display over one
+    // connection per display skips the displays whose connection is not usable, unreported.
+    int checkReached(bool toEveryDisplay);
+
+    // The text that names the link in a failure: the serial port, or a LAN address.
+    std::string linkName(std::uint8_t monitorId);
 
     // Reports a failed exchange (LastErrorText, or the JSON form) and gives kExitFailed.
     int failed();
+    // Reports a failure this front end found itself, in the same forms.
+    int failed(const std::string& text);
+
+    StderrPrompts& prompts() { return m_prompts; }
 
     CTavrinApp& app() { return m_app; }
     CommandExchange& exchange() { return m_exchange; }
@@ -142,7 +193,7 @@ private:
     EventLoopWaiter m_waiter {m_clock};
     StderrPrompts m_prompts;
     std::unique_ptr<SerialPortFactory> m_serialPorts;
-    QtLanConnectionFactory m_lanConnections {m_waiter};
+    CheckedLanConnectionFactory m_lanConnections {m_waiter};
     std::unique_ptr<HostAddresses> m_hosts;
     QtDatagramSocketFactory m_datagrams {m_waiter};
     CTavrinApp m_app;

@@ -2,8 +2,10 @@
 #include "backup/backup_fields.h"
 #include "backup/backup_file.h"
 #include "cli_command.h"
+#include "protocol/printable_text.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace ordalis::cli {
@@ -17,22 +19,15 @@ std::string hexByte(std::uint8_t value)
     return text;
 }
 
-// Text fields are quoted; bytes that are not printable ASCII show as \xHH.
-std::string quoted(const std::uint8_t* bytes, std::size_t size)
+// Text fields are quoted, a quote inside escaped; bytes that are not printable ASCII show as \xHH.
+std::string quotedField(const std::uint8_t* bytes, std::size_t size)
 {
     std::string text = "\"";
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint8_t c = bytes[i];
-        if (c == '"' || c == '\\') {
+    for (const char c : printableBytes(std::span(bytes, size))) {
+        if (c == '"') {
             text += '\\';
-            text += char(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            text += char(c);
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            text += escape;
         }
+        text += c;
     }
     return text + "\"";
 }
@@ -50,7 +45,7 @@ void printRecord(std::ostream& out, const BackupRecord& record, std::size_t posi
         out << '\t' << field.code.text() << '=';
         const std::uint8_t* bytes = record.bytes.data() + field.offset;
         if (field.size > 1) {
-            out << quoted(bytes, field.size);
+            out << quotedField(bytes, field.size);
         } else if (shownInHex(field.code)) {
             out << hexByte(*bytes);
         } else {

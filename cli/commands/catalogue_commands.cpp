@@ -33,7 +33,7 @@ int showHelp(const CliContext& context, const std::vector<std::string>& args)
     const auto code = CommandCode::parse(text);
     const CatalogueEntry* entry = code ? findCatalogueEntry(*code) : nullptr;
     if (!entry) {
-        context.err << "ordalis-cli: '" << args[0] << "' is not a command of the catalogue\n";
+        context.err << "ordalis-cli: " << quoted(args[0]) << " is not a command of the catalogue\n";
         return kExitUsage;
     }
     context.out << helpTextForModel(*entry, context.modelRow) << '\n';

@@ -1,6 +1,8 @@
 // Online commands: one exchange with the displays, exactly as a page makes it.
 #include "cli_command.h"
 #include "online_session.h"
+#include "protocol/command_frame.h"
+#include "protocol/page_commands.h"
 
 #include <cctype>
 #include <charconv>
@@ -10,6 +12,7 @@ namespace ordalis::cli {
 namespace {
 
 constexpr std::uint8_t kAllDisplays = 0x80;
+constexpr std::uint8_t kMaxMonitorId = frame::kMaxMonitorId;
 constexpr int kDefaultListenMs = 500;
 
 // "all", a Monitor ID 1-100, or a raw target byte 0xNN, passed on as a page passes its byte.
@@ -21,12 +24,18 @@ bool parseTarget(const CliContext& context, const std::string& text, std::uint8_
         return true;
     }
     const bool raw = text.starts_with("0x") || text.starts_with("0X");
-    if (parseNumber(text, raw ? 0 : 1, raw ? 255 : 100, value)) {
+    if (parseNumber(text, raw ? 0 : 1, raw ? 255 : kMaxMonitorId, value)) {
         target = std::uint8_t(value);
         return true;
     }
-    usageError(context, "TARGET is all, a Monitor ID 1-100 or a byte 0xNN, not '" + text + "'");
+    usageError(context, "TARGET is all, a Monitor ID 1-100 or a byte 0xNN, not " + quoted(text));
     return false;
+}
+
+// As the exchange reads a target byte: one that names no Monitor ID goes to every display.
+bool goesToEveryDisplay(std::uint8_t target)
+{
+    return target == 0 || target > kMaxMonitorId;
 }
 
 bool parseCode(const CliContext& context, const std::string& text, CommandCode& code)
@@ -39,7 +48,7 @@ bool parseCode(const CliContext& context, const std::string& text, CommandCode& 
         code = *parsed;
         return true;
     }
-    usageError(context, "CODE is three letters, not '" + text + "'");
+    usageError(context, "CODE is three letters, not " + quoted(text));
     return false;
 }
 
@@ -48,7 +57,7 @@ bool parseByte(
 {
     int value = 0;
     if (!parseNumber(text, 0, 255, value)) {
-        usageError(context, what + " is 0-255 or 0xNN, not '" + text + "'");
+        usageError(context, what + " is 0-255 or 0xNN, not " + quoted(text));
         return false;
     }
     byte = std::uint8_t(value);
@@ -62,7 +71,7 @@ bool parseCount(const CliContext& context, const OnlineOptions& options, const s
     value = fallback;
     if (text && !parseNumber(*text, low, high, value)) {
         usageError(context,
-            name + " takes " + std::to_string(low) + "-" + std::to_string(high) + ", not '" + *text + "'");
+            name + " takes " + std::to_string(low) + "-" + std::to_string(high) + ", not " + quoted(*text));
         return false;
     }
     return true;
@@ -89,6 +98,9 @@ int writeCommand(const CliContext& context, const std::vector<std::string>& args
     session.connect();
     if (!session.exchange().WriteValue(target, code, value)) {
         return session.failed();
+    }
+    if (const int reached = session.checkReached(goesToEveryDisplay(target)); reached != kExitOk) {
+        return reached;
     }
     if (options.json) {
         context.out << "{\"ok\":true}\n";
@@ -125,6 +137,11 @@ int readCommand(const CliContext& context, const std::vector<std::string>& args)
     return kExitOk;
 }
 
+std::string valueBytes(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " value byte" : " value bytes");
+}
+
 int readAllCommand(const CliContext& context, const std::vector<std::string>& args)
 {
     OnlineOptions options;
@@ -137,13 +154,25 @@ int readAllCommand(const CliContext& context, const std::vector<std::string>& ar
     CommandCode code;
     int maxCount = 0;
     int size = 0;
-    // A reply of n value bytes is n + 7 long; the serial link reads at most 128 at once.
     if (!parseCode(context, options.positional[0], code)
         || !parseCount(context, options, "--max", 1, 254, 100, maxCount)
-        || !parseCount(context, options, "--size", 1, 121, 1, size)) {
+        || !parseCount(context, options, "--size", 1, 255, int(replyValueLength(code)), size)) {
         return kExitUsage;
     }
     OnlineSession session(context, options);
+    // The replies are taken apart by their length: another length than the code's own would
+    // read the bytes of one reply as parts of two, or a reply as noise.
+    const std::size_t most = session.exchange().MaxValueLength();
+    const std::size_t length = replyValueLength(code);
+    if (std::size_t(size) > most) {
+        return usageError(context,
+            "--size " + std::to_string(size) + ": a reply over this link carries at most "
+                + valueBytes(most));
+    }
+    if (std::size_t(size) != length) {
+        return usageError(context,
+            "--size " + std::to_string(size) + ": a " + code.text() + " reply carries " + valueBytes(length));
+    }
     session.connect();
     std::vector<std::uint8_t> ids(static_cast<std::size_t>(maxCount));
     std::vector<std::uint8_t> values(static_cast<std::size_t>(maxCount * size));
@@ -153,6 +182,9 @@ int readAllCommand(const CliContext& context, const std::vector<std::string>& ar
         return session.failed();
     }
     const int count = *replies;
+    if (count == 0) {
+        return session.failed("no display replied to " + code.text());
+    }
     if (options.json) {
         context.out << "{\"ok\":true,\"replies\":[";
     }
@@ -180,13 +212,13 @@ int sendCommand(const CliContext& context, const std::vector<std::string>& args)
     std::vector<std::uint8_t> frame;
     for (const std::string& word : options.positional) {
         if (word.size() % 2 != 0) {
-            return usageError(context, "HEXBYTES are pairs of hex digits, not '" + word + "'");
+            return usageError(context, "HEXBYTES are pairs of hex digits, not " + quoted(word));
         }
         for (std::size_t i = 0; i < word.size(); i += 2) {
             int byte = 0;
             const auto [ptr, ec] = std::from_chars(word.data() + i, word.data() + i + 2, byte, 16);
             if (ec != std::errc() || ptr != word.data() + i + 2) {
-                return usageError(context, "HEXBYTES are pairs of hex digits, not '" + word + "'");
+                return usageError(context, "HEXBYTES are pairs of hex digits, not " + quoted(word));
             }
             frame.push_back(std::uint8_t(byte));
         }
@@ -198,20 +230,44 @@ int sendCommand(const CliContext& context, const std::vector<std::string>& args)
     if (!parseCount(context, options, "--listen", 0, 60000, kDefaultListenMs, listenMs)) {
         return kExitUsage;
     }
+    const std::uint8_t monitorId = frame.size() > 1 ? frame[1] : 0;
+    // With a connection per display the frame goes out on the connection of the display that
+    // byte 1 names; a frame that names none would go nowhere.
+    const int displays = int(options.hosts.size());
+    if (options.kind == ConnectionKind::LanEach && (monitorId < 1 || monitorId > displays)) {
+        return usageError(context,
+            "with --lan-each, byte 1 of the frame names a display from 1 to " + std::to_string(displays));
+    }
     OnlineSession session(context, options);
     session.connect();
     if (!session.exchange().SendRaw(frame)) {
         return session.failed();
     }
-    const std::uint8_t monitorId = frame.size() > 1 ? frame[1] : 0;
-    const std::vector<std::uint8_t> received = session.collect(monitorId, listenMs);
-    const std::string text = hexBytes(received.data(), received.size());
-    if (options.json) {
-        context.out << "{\"ok\":true,\"received\":" << jsonString(text) << "}\n";
-    } else if (!received.empty()) {
-        context.out << text << '\n';
+    if (const int reached = session.checkReached(false); reached != kExitOk) {
+        return reached;
     }
-    return kExitOk;
+    const Collected collected = session.collect(monitorId, listenMs);
+    const std::string text = hexBytes(collected.bytes.data(), collected.bytes.size());
+    const std::string closed = session.linkName(monitorId) + " closed while listening";
+    if (options.json) {
+        context.out << "{\"ok\":" << (collected.closed ? "false,\"error\":" + jsonString(closed) : "true")
+                    << ",\"received\":" << jsonString(text);
+        if (collected.dropped > 0) {
+            context.out << ",\"dropped\":" << collected.dropped;
+        }
+        context.out << "}\n";
+    } else {
+        if (!collected.bytes.empty()) {
+            context.out << text << '\n';
+        }
+        if (collected.dropped > 0) {
+            context.err << "ordalis-cli: " << collected.dropped << " more bytes arrived and were not kept\n";
+        }
+        if (collected.closed) {
+            context.err << "ordalis-cli: " << closed << '\n';
+        }
+    }
+    return collected.closed ? kExitFailed : kExitOk;
 }
 
 constexpr std::string_view kJsonLine = "  --json                      print the outcome as JSON on stdout\n";
@@ -223,12 +279,14 @@ const CommandRegistration readRegistration {{"read", "TARGET CODE LINK [--json]"
 const CommandRegistration readAllRegistration {{"read-all", "CODE LINK [--max N] [--size N] [--json]",
     "read from every display; one line per reply: Monitor ID, value bytes in hex", &readAllCommand,
     "  --max N                     at most N replies, 1-254 (default 100)\n"
-    "  --size N                    value bytes per reply, 1-121 (default 1)\n"
+    "  --size N                    value bytes per reply: the code's own reply length (the\n"
+    "                              default); at most 121 on the serial link, 25 over LAN\n"
     "  --json                      print the outcome as JSON on stdout\n",
     true}};
 const CommandRegistration sendRegistration {{"send", "HEXBYTES... LINK [--listen MS] [--json]",
     "send a frame as typed; print in hex what arrives within --listen MS", &sendCommand,
-    "  --listen MS                 how long to collect what arrives, 0-60000 (default 500)\n"
+    "  --listen MS                 how long to collect what arrives, 0-60000 (default 500);\n"
+    "                              the first 4096 bytes are printed, the rest only counted\n"
     "  --json                      print the outcome as JSON on stdout\n",
     true}};
 

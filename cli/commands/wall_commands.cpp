@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace ordalis::cli {
@@ -18,11 +20,6 @@ namespace {
 
 constexpr CommandCode kPow("POW");
 constexpr std::uint8_t kAllDisplays = 0;
-
-std::string text(const QString& value)
-{
-    return value.toUtf8().toStdString();
-}
 
 // The progress box's bar has no place here.
 class NoBar final : public StepProgress
@@ -63,8 +60,12 @@ int power(const CliContext& context, const std::vector<std::string>& args)
     if (!session.exchange().WriteValue(kAllDisplays, kPow, on ? 1 : 0)) {
         return session.failed();
     }
-    if (options.has("--wait")) {
-        runTicks(session, on ? powerOnOperation() : powerOffOperation(), [](int, int, bool) {});
+    if (const int reached = session.checkReached(true); reached != kExitOk) {
+        return reached;
+    }
+    if (options.has("--wait")
+        && !runTicks(session, on ? powerOnOperation() : powerOffOperation(), [](int, int, bool) {})) {
+        return kExitFailed;
     }
     return kExitOk;
 }
@@ -88,22 +89,53 @@ int autoSetup(const CliContext& context, const std::vector<std::string>& args)
             context.out << "tick " << tick << ": step " << step << (failed ? " failed" : "") << std::endl;
         });
     if (!ok && !app.LastErrorText.isEmpty()) {
-        context.err << text(app.LastErrorText) << '\n';
+        context.err << shownText(app.LastErrorText) << '\n';
     }
-    context.out << text(AutoSetupSteps::outcomeText(sortOnly, ok)) << '\n';
+    context.out << shownText(AutoSetupSteps::outcomeText(sortOnly, ok)) << '\n';
     return ok ? kExitOk : kExitFailed;
 }
 
 void printTable(const CliContext& context, int modelRow, const DisplayStatusReader& reader)
 {
-    context.out << text(DisplayStatusReader::headings(modelRow).join(QLatin1Char('\t'))) << '\n';
+    const QStringList headings = DisplayStatusReader::headings(modelRow);
+    for (qsizetype column = 0; column < headings.size(); ++column) {
+        context.out << (column ? "\t" : "") << shownText(headings[column]);
+    }
+    context.out << '\n';
     for (const DisplayStatusReader::Row& row : reader.rows()) {
         for (int column = 0; column < reader.columnCount(); ++column) {
-            context.out << (column ? "\t" : "") << text(row[std::size_t(column)]);
+            context.out << (column ? "\t" : "") << shownText(row[std::size_t(column)]);
         }
         context.out << '\n';
     }
     context.out.flush();
+}
+
+// The readings of this pass that a display found did not answer: a line per display, in the
+// table's order, naming the columns left empty.
+std::vector<std::string> missingReadings(int modelRow, const DisplayStatusReader& reader)
+{
+    const QStringList headings = DisplayStatusReader::headings(modelRow);
+    std::vector<std::string> lines;
+    std::vector<std::uint8_t> named;
+    for (const DisplayStatusReader::Row& row : reader.rows()) {
+        const std::uint8_t id = std::uint8_t(row[0].toInt());
+        if (std::find(named.begin(), named.end(), id) != named.end()) {
+            continue;
+        }
+        named.push_back(id);
+        QStringList missing;
+        for (const DisplayStatusReader::MissedReading& missed : reader.missedReadings()) {
+            if (missed.monitorId == id && missed.column < headings.size()) {
+                missing.append(headings[missed.column]);
+            }
+        }
+        if (!missing.isEmpty()) {
+            lines.push_back("no " + shownText(missing.join(QStringLiteral(", "))) + " reading from display "
+                + std::to_string(id));
+        }
+    }
+    return lines;
 }
 
 int status(const CliContext& context, const std::vector<std::string>& args)
@@ -119,7 +151,7 @@ int status(const CliContext& context, const std::vector<std::string>& args)
     OnlineSession session(context, options);
     session.connect();
     DisplayStatusReader reader(session.app());
-    reader.statusChanged = [&](const QString& line) { context.err << text(line) << std::endl; };
+    reader.statusChanged = [&](const QString& line) { context.err << shownText(line) << std::endl; };
     session.pause(DisplayStatusReader::kStartPeriodMs);
     if (!reader.detect()) {
         printTable(context, options.modelRow, reader);
@@ -130,11 +162,16 @@ int status(const CliContext& context, const std::vector<std::string>& args)
     for (int period = DisplayStatusReader::kStartPeriodMs;;) {
         session.pause(period);
         period = reader.readStep();
-        if (period != DisplayStatusReader::kBetweenReadingsMs) {
-            printTable(context, options.modelRow, reader);
-            if (!watch) {
-                return kExitOk;
-            }
+        if (period == DisplayStatusReader::kBetweenReadingsMs) {
+            continue;
+        }
+        printTable(context, options.modelRow, reader);
+        const std::vector<std::string> missing = missingReadings(options.modelRow, reader);
+        for (const std::string& line : missing) {
+            context.err << "ordalis-cli: " << line << std::endl;
+        }
+        if (!watch) {
+            return missing.empty() ? kExitOk : kExitFailed;
         }
     }
 }
@@ -168,16 +205,16 @@ int discover(const CliContext& context, const std::vector<std::string>& args)
         const std::string& value = *given;
         if (name == "--lan-type") {
             if (value != "usr" && value != "build-in") {
-                return usageError(context, "--lan-type is usr or build-in, not '" + value + "'");
+                return usageError(context, "--lan-type is usr or build-in, not " + quoted(value));
             }
             options.usrModule = value == "usr";
         } else if (name == "--port") {
             if (!parseNumber(value, 1, 65535, port)) {
-                return usageError(context, "--port takes 1-65535, not '" + value + "'");
+                return usageError(context, "--port takes 1-65535, not " + quoted(value));
             }
         } else if (!parseAddressList(value, options.localAddresses)) {
             return usageError(
-                context, "--local takes dotted IPv4 addresses separated by commas, not '" + value + "'");
+                context, "--local takes dotted IPv4 addresses separated by commas, not " + quoted(value));
         }
     }
     options.modelRow = context.modelRow;
@@ -185,6 +222,14 @@ int discover(const CliContext& context, const std::vector<std::string>& args)
         options.telnetPort = port;
     }
     OnlineSession session(context, options);
+    std::array<QString, LanLink::kMaxLocalAddresses> local;
+    const QStringList addresses(
+        local.begin(), local.begin() + LanLink(session.app()).GetLocalAddresses(local));
+    const QStringList networks = options.usrModule ? UdpDisplaySearch::broadcastTargets(addresses)
+                                                   : TcpProbeSearch::networkPrefixes(addresses);
+    if (networks.isEmpty()) {
+        return session.failed("no local IPv4 network to search");
+    }
     std::vector<IPSearch> found;
     if (options.usrModule) {
         const std::uint16_t udpPort = port != 0 ? std::uint16_t(port) : UdpDisplaySearch::kPort;
@@ -194,8 +239,13 @@ int discover(const CliContext& context, const std::vector<std::string>& args)
     } else {
         found = TcpProbeSearch(session.app()).run();
     }
+    // Name and address are what the modules sent.
     for (const IPSearch& record : found) {
-        context.out << text(record.first) << '\t' << text(record.second) << '\n';
+        context.out << shownText(record.first) << '\t' << shownText(record.second) << '\n';
+    }
+    // The search tells of a network it could not search only in a message box.
+    if (session.prompts().shown() > 0) {
+        return session.failed("the search could not be made on every network");
     }
     return kExitOk;
 }

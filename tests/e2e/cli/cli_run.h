@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,12 +31,16 @@ struct CliRun
     }
 };
 
+// meanwhile runs once the program has started, before its end is awaited.
 inline CliRun runCli(const QStringList& args,
-    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 20000)
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 20000,
+    const std::function<void()>& meanwhile = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(ORDALIS_CLI_PATH), args);
+    if (meanwhile && process.waitForStarted())
+        meanwhile();
     CliRun run;
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();

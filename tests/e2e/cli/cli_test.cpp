@@ -1,5 +1,8 @@
 #include "cli_run.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +128,59 @@ TEST(CliBackupInfo, BadFiles)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].ends_with("\tCHK=0xCC"));
     EXPECT_TRUE(lines[1].ends_with("\tCHK=0x76 (expected 0xA9)"));
+}
+
+// A record's texts are shown as the bytes the display gave: quoted, a quote and a backslash
+// escaped, the rest of what is not printable ASCII as \xHH.
+TEST(CliBackupInfo, TextFieldsAreQuotedAndEscaped)
+{
+    QByteArray file = QByteArray::fromHex("00060207090401010301");
+    QByteArray record(52, '\0');
+    record[0] = 1;
+    record.replace(1, 13, QByteArray("A\"B\\C\x1b") + char(0x9B) + "      ");
+    record.replace(14, 13, QByteArray("VW55\n") + QByteArray(8, ' '));
+    record[51] = char(0xCC); // ~(1 x 51): the check byte of the first record covers its byte 0
+    file += record;
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("texts.bin")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(file), file.size());
+    out.close();
+
+    const CliRun run = runCli({"backup-info", out.fileName()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "0\tID=1\tSER=\"A\\\"B\\\\C\\x1B\\x9B      \"\tMNA=\"VW55\\x0A        "
+        "\"\tMIN=0\tSCM=0\tCON=0\tBRL=0\t"
+        "SHA=0\tHUE=0\tSAT=0\tBRI=0\tGAC=0\tVWM=0\tCCT=0\tUSR=0\tUSG=0\tUSB=0\tUOR=0\tUOG=0\tUOB=0\tVWS=0\t"
+        "POD=0\tPOE=0\tVDL=0\tVWF=0\tMAT=0x00\tDIV=0x00\tCHK=0xCC\n");
+}
+
+// An argument that a message quotes is shown escaped: it cannot add a line or a terminal
+// sequence of its own.
+TEST(CliUsage, QuotedArgumentsAreEscaped)
+{
+    const std::string tryHelp = "Try 'ordalis-cli --help'.\n";
+    const struct
+    {
+        QStringList args;
+        std::string err;
+    } cases[] = {
+        {{"help", "\x1b[31mPOW"}, "ordalis-cli: '\\x1B[31mPOW' is not a command of the catalogue\n"},
+        {{"help", "PO\\W\n"}, "ordalis-cli: 'PO\\\\W\\x0A' is not a command of the catalogue\n"},
+        {{"help", "P\u00d6W"}, "ordalis-cli: 'P\\xC3\\x96W' is not a command of the catalogue\n"},
+        {{"frob\u009b2J"}, "ordalis-cli: unknown command 'frob\\xC2\\x9B2J'\n" + tryHelp},
+        {{"--x\x1b", "commands"}, "ordalis-cli: unknown option '--x\\x1B'\n" + tryHelp},
+        {{"--model", "7\x1b", "commands"},
+            "ordalis-cli: --model takes a row from 0 to 6, not '7\\x1B'\n" + tryHelp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 TEST(CliUsage, ErrorsExitWithTwo)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace ordalis::test {
 namespace {
@@ -34,6 +36,19 @@ struct Case
     std::string out;
     std::string err;
 };
+
+// "07 02 00\n": upper-case hex pairs, a space between two, one line.
+bool isHexLine(const std::string& text)
+{
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    if (text.empty() || text.size() % 3 != 0)
+        return false;
+    for (std::size_t i = 0; i < text.size(); i += 3) {
+        if (!hex(text[i]) || !hex(text[i + 1]) || text[i + 2] != (i + 3 == text.size() ? '\n' : ' '))
+            return false;
+    }
+    return true;
+}
 
 class OnlineCli : public CliSimTest
 {
@@ -65,6 +80,8 @@ const std::vector<Case> kEveryLink = {
     {{"read", "2", "BRI", "--json"}, 0, "{\"ok\":true,\"value\":61}\n", ""},
     {{"write", "all", "SHA", "12", "--json"}, 0, "{\"ok\":true}\n", ""},
     {{"read-all", "PJD", "--json"}, 0, "{\"ok\":true,\"replies\":[{\"id\":1,\"value\":\"18\"}]}\n", ""},
+    // Without --size a reply is as long as its code's.
+    {{"read-all", "SER", "--max", "1"}, 0, "1 53 4E 30 30 30 30 30 30 30 30 30 31 20\n", ""},
     {{"send", "07", "02", "01", "42", "52", "49", "08", "--listen", "300"}, 0, "07 02 00 42 52 49 3D 08\n",
         ""},
     {{"send", "0703014252490"}, 2, "",
@@ -104,14 +121,21 @@ TEST_F(OnlineCli, TraceShowsTheTraffic)
     const CliRun answered = runCli({"--trace", "read", "2", "BRI", "--serial", path});
     EXPECT_EQ(answered.exitCode, 0);
     EXPECT_EQ(answered.out, "61\n");
-    // The reply is logged as its pieces come.
-    for (const std::string& line : {std::string("ms: sent on the serial line 07 02 01 42 52 49 08"),
-             std::string("ms: received 07 02 00\n"), std::string("ordalis.link: ReadValue BRI to 2 ok\n")})
+    for (const std::string& line : {std::string("ms: sent on the serial line 07 02 01 42 52 49 08\n"),
+             std::string("ordalis.link: ReadValue BRI to 2 ok\n")})
         EXPECT_NE(answered.err.find(line), std::string::npos) << line << " in:\n" << answered.err;
+    // The reply is logged in the pieces it came in, however the line split it.
+    std::string received;
+    for (const std::string& line : answered.errLines()) {
+        const std::size_t at = line.find(" ms: received ");
+        if (at != std::string::npos)
+            received += (received.empty() ? "" : " ") + line.substr(at + 14);
+    }
+    EXPECT_EQ(received, "07 02 00 42 52 49 3D 08") << answered.err;
 
     const CliRun silent = runCli({"--trace", "read", "9", "BRI", "--serial", path});
     EXPECT_EQ(silent.exitCode, 1);
-    EXPECT_NE(silent.err.find("passed with 0 of 3 bytes"), std::string::npos) << silent.err;
+    EXPECT_TRUE(std::regex_search(silent.err, std::regex("ms: deadline [0-9]+ ms passed"))) << silent.err;
     EXPECT_NE(silent.err.find("ReadValue BRI to 9 failed: RS232 Not Ack !!"), std::string::npos)
         << silent.err;
 }
@@ -181,7 +205,143 @@ TEST_F(OnlineCli, RefusedLanConnection)
         config.faults.refuse = true;
         return config;
     }()));
-    check({{{"read", "1", "BRI"}, 1, "", "127.0.0.1 connection fail!\n"}}, {"--lan", lan()});
+    check({{{"read", "1", "BRI"}, 1, "", "127.0.0.1 connection fail!\n"},
+              {{"send", "07020142524908"}, 1, "", "127.0.0.1 connection fail!\n"}},
+        {"--lan", lan()});
+}
+
+// A read from all that collects no reply fails, whatever kept the replies away.
+TEST_F(OnlineCli, ReadAllThatCollectsNothingFails)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> fault;
+        std::vector<Case> cases;
+    } walls[] = {
+        {"no display answers", {"--silent", "1,2,3"},
+            {{{"read-all", "BRI"}, 1, "", "ordalis-cli: no display replied to BRI\n"},
+                {{"read-all", "BRI", "--json"}, 1, "{\"ok\":false,\"error\":\"no display replied to BRI\"}\n",
+                    ""}}},
+        {"every reply has other code letters", {"--wrong-code", "1,2,3"},
+            {{{"read-all", "BRI"}, 1, "", "ordalis-cli: no display replied to BRI\n"}}},
+        {"every reply lacks its end byte", {"--no-end", "1,2,3"},
+            {{{"read-all", "BRI"}, 1, "", "ordalis-cli: no display replied to BRI\n"}}},
+    };
+    for (const auto& wall : walls) {
+        SCOPED_TRACE(wall.what);
+        std::vector<std::string> flags {"--displays", "3", "--serial"};
+        flags.insert(flags.end(), wall.fault.begin(), wall.fault.end());
+        ASSERT_TRUE(startWithFlags(flags));
+        check(wall.cases, {"--serial", serial()});
+        sim.reset();
+    }
+}
+
+// Every display that answered is listed under its own Monitor ID, and only those.
+TEST_F(OnlineCli, ReadAllListsTheDisplaysThatAnswered)
+{
+    const std::vector<std::string> values {"--set", "1:BRI=3C", "--set", "2:BRI=3D", "--set", "3:BRI=3E"};
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> flags;
+        std::string out;
+    } walls[] = {
+        {"noise before every reply", {"--serial", "--garbage-every", "1"}, "1 3C\n2 3D\n3 3E\n"},
+        {"a silent display behind its own module", {"--lan-each", "127.0.9.11:0", "--silent", "2"},
+            "1 3C\n3 3E\n"},
+    };
+    for (const auto& wall : walls) {
+        SCOPED_TRACE(wall.what);
+        std::vector<std::string> flags {"--displays", "3"};
+        flags.insert(flags.end(), values.begin(), values.end());
+        flags.insert(flags.end(), wall.flags.begin(), wall.flags.end());
+        ASSERT_TRUE(startWithFlags(flags));
+        const QStringList link = sim->lanEachPort() > 0 ? QStringList {"--lan-each", lanEach()}
+                                                        : QStringList {"--serial", serial()};
+        check({{{"read-all", "BRI"}, 0, wall.out, ""}}, link);
+        sim.reset();
+    }
+}
+
+// A frame to every display over a connection per display goes to the displays it can reach and
+// fails for the one whose module does not take the connection.
+TEST_F(OnlineCli, FrameToEveryDisplayNamesTheDisplaysItMissed)
+{
+    ASSERT_TRUE(start([] {
+        SimConfig config = chainOfThree();
+        config.lanEach = ordalis::sim::Endpoint {"127.0.9.1", 0};
+        return config;
+    }()));
+    // Nothing listens at the fourth display's address.
+    const QString link = lanEach() + QStringLiteral(",127.0.9.4:%1").arg(sim->lanEachPort());
+    check(
+        {
+            {{"write", "all", "SHA", "12"}, 1, "", "ordalis-cli: the frame did not reach 127.0.9.4\n"},
+            {{"write", "0x82", "SHA", "13", "--json"}, 1,
+                "{\"ok\":false,\"error\":\"the frame did not reach 127.0.9.4\"}\n", ""},
+            {{"power", "off"}, 1, "", "ordalis-cli: the frame did not reach 127.0.9.4\n"},
+        },
+        {"--lan-each", link});
+    // A write to all is not acknowledged: the last frames may still be on their way.
+    ASSERT_TRUE(sim->waitForFramesReceived(9, 2000));
+    for (int position = 1; position <= 3; ++position) {
+        EXPECT_EQ(sim->display(position).byteValue("SHA"), 13) << position;
+        EXPECT_FALSE(sim->display(position).powered) << position;
+    }
+}
+
+// Bytes that keep coming do not hold the listening window open: it ends at its deadline, the
+// first 4096 bytes are printed and the rest only counted.
+TEST_F(OnlineCli, SendUnderAFloodEndsAtItsDeadlineWithBoundedOutput)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> flags;
+    } links[] = {
+        {"serial, unpaced", {"--displays", "3", "--serial", "--no-pacing", "--flood"}},
+        {"one LAN connection", {"--displays", "3", "--lan", "127.0.0.1:0", "--flood"}},
+    };
+    const std::regex droppedLine("ordalis-cli: [1-9][0-9]* more bytes arrived and were not kept\n");
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.what);
+        ASSERT_TRUE(startWithFlags(link.flags));
+        const QStringList linkArgs
+            = sim->lanPort() > 0 ? QStringList {"--lan", lan()} : QStringList {"--serial", serial()};
+        // A generous bound for a window of 100 ms: only a window that never ends exceeds it.
+        const CliRun run = runCli(QStringList {"send", "07020142524908", "--listen", "100"} + linkArgs,
+            QProcessEnvironment::systemEnvironment(), 10000);
+        ASSERT_EQ(run.exitCode, 0) << "still listening after 10 s, or failed: " << run.err;
+        EXPECT_TRUE(isHexLine(run.out)) << run.out.substr(0, 200);
+        const std::size_t printed = run.out.size() / 3;
+        EXPECT_LE(printed, 4096u);
+        if (printed == 4096)
+            EXPECT_TRUE(std::regex_match(run.err, droppedLine)) << run.err;
+        else
+            EXPECT_EQ(run.err, "");
+        sim.reset();
+    }
+}
+
+// A connection that closes before the window ends fails the send, after what did arrive.
+TEST_F(OnlineCli, SendReportsAConnectionThatClosesWhileListening)
+{
+    const Case forms[] = {
+        {{"send", "07020142524908"}, 1, "07 02 00 42 52 49 32 08\n",
+            "ordalis-cli: the connection to 127.0.0.1 closed while listening\n"},
+        {{"send", "07020142524908", "--json"}, 1,
+            "{\"ok\":false,\"error\":\"the connection to 127.0.0.1 closed while "
+            "listening\",\"received\":\"07 02 00 "
+            "42 52 49 32 08\"}\n",
+            ""},
+    };
+    for (const Case& form : forms) {
+        ASSERT_TRUE(startWithFlags({"--displays", "3", "--lan", "127.0.0.1:0", "--drop-after", "1"}));
+        check({form}, {"--lan", lan()});
+        sim.reset();
+    }
 }
 
 TEST(OnlineCliUsage, ErrorsExitWithTwo)
@@ -215,6 +375,57 @@ TEST(OnlineCliUsage, ErrorsExitWithTwo)
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.out.empty()) << args.join(' ').toStdString();
         EXPECT_FALSE(run.err.empty()) << args.join(' ').toStdString();
+    }
+}
+
+// The usage errors say what does not fit; an argument they quote is shown escaped, so that it
+// cannot add a line or a terminal sequence of its own.
+TEST(OnlineCliUsage, TextsSayWhatDoesNotFit)
+{
+    const struct
+    {
+        QStringList args;
+        std::string err;
+    } cases[] = {
+        {{"read-all", "BRI", "--size", "13", "--serial", "/dev/null"},
+            "ordalis-cli: --size 13: a BRI reply carries 1 value byte\n"},
+        {{"read-all", "SER", "--size=1", "--lan", "127.0.0.1"},
+            "ordalis-cli: --size 1: a SER reply carries 13 value bytes\n"},
+        {{"read-all", "RXY", "--size", "26", "--lan", "127.0.0.1"},
+            "ordalis-cli: --size 26: a reply over this link carries at most 25 value bytes\n"},
+        {{"read-all", "BRI", "--size", "122", "--serial", "/dev/null"},
+            "ordalis-cli: --size 122: a reply over this link carries at most 121 value bytes\n"},
+        {{"read-all", "BRI", "--size", "256", "--serial", "/dev/null"},
+            "ordalis-cli: --size takes 1-255, not '256'\n"},
+        {{"send", "07", "00", "01", "42", "52", "49", "08", "--lan-each", "127.0.0.1,127.0.0.2"},
+            "ordalis-cli: with --lan-each, byte 1 of the frame names a display from 1 to 2\n"},
+        {{"read", "\x1b[2J", "BRI", "--serial", "/dev/null"},
+            "ordalis-cli: TARGET is all, a Monitor ID 1-100 or a byte 0xNN, not '\\x1B[2J'\n"},
+        {{"read", "1", "B\nRI", "--serial", "/dev/null"},
+            "ordalis-cli: CODE is three letters, not 'B\\x0ARI'\n"},
+        {{"write", "1", "BRL", "5\r0", "--serial", "/dev/null"},
+            "ordalis-cli: VALUE is 0-255 or 0xNN, not '5\\x0D0'\n"},
+        {{"send", "07\x1b", "--serial", "/dev/null"},
+            "ordalis-cli: HEXBYTES are pairs of hex digits, not '07\\x1B'\n"},
+        {{"send", "07", "--listen", "1\x07", "--serial", "/dev/null"},
+            "ordalis-cli: --listen takes 0-60000, not '1\\x07'\n"},
+        {{"read", "1", "BRI", "--lan", "host\tname"},
+            "ordalis-cli: --lan takes HOST[:PORT] with a dotted IPv4 HOST, not 'host\\x09name'\n"},
+        {{"read", "1", "BRI", "--lan-each", "127.0.0.1,a\\b"},
+            "ordalis-cli: --lan-each takes HOST[:PORT],... with dotted IPv4 hosts, not 'a\\\\b'\n"},
+        {{"read", "1", "BRI", "--serial", "/dev/null", "--wall", "3x\u00e9"},
+            "ordalis-cli: --wall takes CxR with 1 to 10 columns and rows, not '3x\\xC3\\xA9'\n"},
+        {{"read", "1", "BRI", "--serial", "/dev/null", "--lan-type", "usr\x1b"},
+            "ordalis-cli: --lan-type is usr or build-in, not 'usr\\x1B'\n"},
+        {{"read", "1", "BRI", "--serial", "/dev/null", "--b\x1b"},
+            "ordalis-cli: unknown option '--b\\x1B'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err + "Try 'ordalis-cli --help'.\n");
     }
 }
 

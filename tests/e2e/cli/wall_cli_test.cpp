@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 namespace ordalis::test {
@@ -163,6 +164,129 @@ TEST_F(WallCli, StatusPrintsTheDialogsTable)
         ElementsAre("Device searching...please wait", "Available display list: (3 devices are found)"));
 }
 
+// Readings that give the cells kReadingCells under "Display Model" row 2.
+void setReadings(sim::DisplaySetup& display)
+{
+    display.values["DIV"] = {0x21};
+    display.values["MIN"] = {13};
+    display.values["RTT"] = {0xFB};
+    display.values["RSF"] = {40};
+    display.values["RS2"] = {0};
+    display.values["ERR"] = {0x34, 0x12, 0, 0};
+    display.values["LMT"] = {0x2D, 0, 0, 0, 0x3D, 0, 0, 0};
+    display.values["OTT"] = {0x3C, 0, 0, 0};
+    display.values["OTS"] = {0x3D, 0, 0, 0};
+}
+const std::string kReadingCells = "(2,1)\tDP\t-5\u2103\t1200rpm\t0rpm\t0x1234\t45\u2103(1H1M)\t1H0M\t1H1M";
+const std::vector<std::string> kStatusLines
+    = {"Device searching...please wait", "Available display list: (3 devices are found)"};
+
+// Serial number and model name are the display's own bytes: what is not printable ASCII is
+// shown as \xHH, a backslash doubled (a control byte ends the text, as in the dialog).
+TEST_F(WallCli, StatusShowsTheDisplaysOwnBytesEscaped)
+{
+    SimConfig config = SimConfig::chain(1);
+    config.serial = true;
+    setReadings(config.displays[0]);
+    config.displays[0].values["SER"] = {'S', 'N', 0x9B, '2', 'J', 0x7F, '\\', '1', ' ', ' ', ' ', ' ', ' '};
+    config.displays[0].values["MNA"] = {'K', 'V', 0xE9, '-', '1', 0x1B, '[', '2', 'J', ' ', ' ', ' ', ' '};
+    ASSERT_TRUE(start(config));
+    const CliRun run = runCli({"--model", "2", "--serial", serial(), "--wall", "1x1", "status"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> out = run.lines();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1], "1\tSN\\x9B2J\\x7F\\\\1\tKV\\xE9-1\tOn\t" + kReadingCells);
+}
+
+// A chain of three with the readings of setReadings; display 3's division differs, so that its
+// values cannot pass for another display's.
+SimConfig chainForStatus()
+{
+    SimConfig config = SimConfig::chain(3);
+    config.serial = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+        setReadings(config.displays[i]);
+        const std::string number = std::to_string(i + 1);
+        config.displays[i].values["SER"] = text13(("SN000" + number).c_str());
+        config.displays[i].values["MNA"] = text13(("KV-65" + number).c_str());
+    }
+    config.displays[2].values["DIV"] = {0x13};
+    return config;
+}
+
+const std::string kStatusHeadings = "ID\tSN\tModel Name\tPower\tDiv.XY\tInput\tTemp.\tFan 1\tFan 2\tErr. "
+                                    "Code\tMax. Temp.\tTotal Time\tOper. Time";
+// A display not heard from in the power reading: nothing of it shows as current.
+const std::string kUnheard = "\t\t\t\t\t\t\t\t\t\t";
+
+// Runs status on the chain of chainForStatus; turn changes the chain once the detection has
+// read the last model name, a second before the readings start.
+CliRun statusWhile(sim::WallSim& sim, const std::function<void()>& turn)
+{
+    return runCli(
+        {"--model", "2", "--serial", QString::fromStdString(sim.serialPath()), "--wall", "3x1", "status"},
+        QProcessEnvironment::systemEnvironment(), 30000, [&] {
+            EXPECT_TRUE(sim.waitForTraffic(
+                [](const sim::TrafficRecord& r) {
+                    return r.direction == "d3" && r.text.starts_with("reply MNA");
+                },
+                10000));
+            turn();
+        });
+}
+
+// Display 2 falls silent after the detection found it: its row shows nothing current, display
+// 3's readings go to display 3's row, and the command fails naming what display 2 did not give.
+TEST_F(WallCli, StatusFailsForTheReadingsOfADisplayThatFellSilent)
+{
+    ASSERT_TRUE(start(chainForStatus()));
+    const CliRun run = statusWhile(*sim, [&] { sim->setSilent(2, true); });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.lines(),
+        ElementsAre(kStatusHeadings, "1\tSN0001\tKV-651\tOn\t" + kReadingCells,
+            "2\tSN0002\tKV-652" + kUnheard,
+            "3\tSN0003\tKV-653\tOn\t(1,3)" + kReadingCells.substr(kReadingCells.find('\t'))));
+    EXPECT_THAT(run.errLines(),
+        ElementsAre(kStatusLines[0], kStatusLines[1], "ordalis-cli: no Power reading from display 2"));
+}
+
+// Display 2 turns slow (as --slow 2:1800 does) after the detection: its replies, and display
+// 3's queued behind them on the chain, come after the deadline and arrive during later readings.
+// None may land in a cell: a cell holds its own display's value or nothing. Which of display 1's
+// readings the late replies crowd out depends on when they come; the command fails naming
+// exactly the readings that are missing.
+TEST_F(WallCli, StatusKeepsLateRepliesOutOfTheTable)
+{
+    ASSERT_TRUE(start(chainForStatus()));
+    const CliRun run = statusWhile(*sim, [&] { sim->setExtraLatencyMs(2, 1800); });
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> out = run.lines();
+    ASSERT_EQ(out.size(), 4u) << run.out;
+    EXPECT_EQ(out[0], kStatusHeadings);
+    EXPECT_EQ(out[2], "2\tSN0002\tKV-652" + kUnheard);
+    EXPECT_EQ(out[3], "3\tSN0003\tKV-653" + kUnheard);
+    const QStringList headings = QString::fromStdString(kStatusHeadings).split('\t');
+    const QStringList expected
+        = QString::fromStdString("1\tSN0001\tKV-651\tOn\t" + kReadingCells).split('\t');
+    const QStringList first = QString::fromStdString(out[1]).split('\t');
+    ASSERT_EQ(first.size(), expected.size()) << out[1];
+    // ID, serial number, model name and power come from the detection.
+    const qsizetype power = headings.indexOf("Power");
+    QStringList missing;
+    for (qsizetype column = 0; column < first.size(); ++column) {
+        if (first[column].isEmpty() && column > power)
+            missing.append(headings[column]);
+        else
+            EXPECT_EQ(first[column], expected[column]) << headings[column].toStdString();
+    }
+    std::vector<std::string> err = kStatusLines;
+    if (!missing.isEmpty())
+        err.push_back("ordalis-cli: no " + missing.join(", ").toStdString() + " reading from display 1");
+    err.push_back("ordalis-cli: no Power reading from display 2");
+    err.push_back("ordalis-cli: no Power reading from display 3");
+    EXPECT_THAT(run.errLines(), ElementsAreArray(err));
+}
+
 // Discovery on a loopback network of the test's own, named by --local: three modules of one
 // per display at 127.0.3.200 onwards, the third display off.
 class DiscoverCli : public WallCli
@@ -206,6 +330,38 @@ TEST_F(DiscoverCli, ProbeListsTheModulesWhoseFirstDisplayAnswers)
         {"discover", "--port", QString::number(sim->lanEachPort()), "--local", "127.0.3.9,127.0.3.77"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.lines(), ElementsAre("KV-870\t127.0.3.200", "KV-650\t127.0.3.201"));
+}
+
+// A port this test holds without sharing it: the search cannot bind its socket, says so and
+// fails rather than report an empty search.
+TEST(WallCliDiscover, FailsWhenItCannotSearch)
+{
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(QStringLiteral("127.0.8.1")), 0, QUdpSocket::DontShareAddress));
+    const CliRun run = runCli({"discover", "--lan-type", "usr", "--port", QString::number(holder.localPort()),
+        "--local", "127.0.8.1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+        "ordalis-cli: Create() failed\n"
+        "ordalis-cli: the search could not be made on every network\n");
+}
+
+// A module's answer is text from outside: a line break, a tab or a terminal sequence in its name
+// is shown escaped and cannot make a line of its own.
+TEST_F(WallCli, DiscoverShowsAHostileAnswerEscaped)
+{
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress(QStringLiteral("127.0.7.255")), 0));
+    const QString port = QString::number(probe.localPort());
+    probe.close();
+    const QByteArray answer = QByteArray("127.0.7.1,020000000001,EVIL\nFAKE\t127.0.7.9\x1b[2J") + char(0x9B);
+    ASSERT_TRUE(startWithFlags({"--displays", "1", "--lan", "127.0.7.1:0", "--udp", "127.0.7.255",
+        "--udp-port", port.toStdString(), "--udp-answer", answer.toHex().toStdString()}));
+    const CliRun run = runCli({"discover", "--lan-type", "usr", "--port", port, "--local", "127.0.7.1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "EVIL\\x0AFAKE\\x09127.0.7.9\\x1B[2J\\x9B\t127.0.7.1\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(WallCliUsage, ErrorsExitWithTwo)
