@@ -1,6 +1,7 @@
 // Any bytes from the line, in any pieces and at any times, as the answer to one exchange on
-// the fake links: the exchange ends by its deadlines, never reads or writes out of bounds,
-// and reports no more than it was asked for.
+// the fake links: the exchange ends by its deadline (one per reply awaited), never reads or
+// writes out of bounds, reports no more than it was asked for, and takes no value and no
+// acknowledgement that no answering frame in the bytes carried.
 //
 // Input: a 6-byte head, then pieces of two header bytes and their bytes.
 //   head[0]  bits 0-1: 0 WriteValue, 1 ReadValue, 2 ReadAllDisplays, 3 WriteValue to all;
@@ -21,6 +22,7 @@
 #include "tests/fakes/fake_serial_line.h"
 #include "tests/fakes/virtual_waiter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +88,41 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+using Stream = std::vector<std::uint8_t>;
+
+// What one display's link carried, in the order the pieces arrived. On the serial line nothing
+// is scheduled after the piece that hangs it up.
+Stream streamOf(std::vector<Piece> script, int display, bool serial)
+{
+    if (serial) {
+        const auto close = std::find_if(script.begin(), script.end(), [](const Piece& p) { return p.close; });
+        script.erase(close, script.end());
+    }
+    std::stable_sort(
+        script.begin(), script.end(), [](const Piece& a, const Piece& b) { return a.afterMs < b.afterMs; });
+    Stream bytes;
+    for (const Piece& p : script) {
+        if (!p.close && p.display == display)
+            bytes.insert(bytes.end(), p.bytes.begin(), p.bytes.end());
+    }
+    return bytes;
+}
+
+// Somewhere in the bytes: a reply frame 07 id 00 code value... 08 whose Monitor ID passes idFits
+// and whose n value bytes pass valueFits.
+template<typename IdFits, typename ValueFits>
+bool carries(const Stream& bytes, CommandCode code, std::size_t n, IdFits idFits, ValueFits valueFits)
+{
+    const std::size_t size = n + 7;
+    for (std::size_t at = 0; at + size <= bytes.size(); ++at) {
+        const std::uint8_t* f = bytes.data() + at;
+        if (f[0] == 0x07 && idFits(f[1]) && f[2] == 0x00 && f[3] == code.letter(0) && f[4] == code.letter(1)
+            && f[5] == code.letter(2) && f[size - 1] == 0x08 && valueFits(f + 6))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -162,33 +199,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CommandExchange exchange(app);
     const std::int64_t start = clock.nowMs();
-    int reads = 0;
+    const auto anyValue = [](const std::uint8_t*) { return true; };
+    int awaited = 1;
     int sends = link == 2 ? kDisplays : 1;
     switch (op) {
     case 0:
-    case 3:
-        exchange.WriteValue(target, use.code, head[3]);
-        reads = 2;
+    case 3: {
+        const std::uint8_t value = head[3];
+        const bool ok = exchange.WriteValue(target, use.code, value);
+        const std::uint8_t id = target >= 1 && target <= 100 ? target : 0;
+        const bool unacknowledged = id == 0
+            && (link == 1 || (link == 2 && use.code != CommandCode("CID"))
+                || (use.code == CommandCode("DIV") && value == 0x11));
+        if (ok && !unacknowledged) {
+            const bool cid = use.code == CommandCode("CID");
+            check(carries(
+                streamOf(script, link == 2 ? id : 1, serial), use.code, 1,
+                [&](std::uint8_t from) { return id == 0 || from == id || (cid && from == value); },
+                anyValue));
+        }
         break;
+    }
     case 1: {
         std::uint8_t value = 0xA5;
         const bool ok = exchange.ReadValue(target, use.code, value);
         check(ok || value == 0xA5);
-        reads = 3;
+        std::uint8_t id = target & 0x7F;
+        if (id == 0 || target > 100)
+            id = 1;
+        if (ok)
+            check(carries(
+                streamOf(script, link == 2 ? id : 1, serial), use.code, 1,
+                [&](std::uint8_t from) { return from == id; },
+                [&](const std::uint8_t* v) { return v[0] == value; }));
         break;
     }
     case 2: {
+        const std::size_t n = std::size_t(use.valueLength);
         std::vector<std::uint8_t> ids(static_cast<std::size_t>(maxCount));
-        std::vector<std::uint8_t> values(std::size_t(maxCount * use.valueLength));
+        std::vector<std::uint8_t> values(std::size_t(maxCount) * n);
         const std::optional<std::uint8_t> count
             = exchange.ReadAllDisplays(use.code, ids, values, maxCount, use.valueLength);
         check(!count || *count <= maxCount);
-        reads = link == 2 ? kDisplays : 3 * maxCount + 1;
+        for (std::size_t i = 0; count && i < *count; ++i) {
+            const std::uint8_t* reported = values.data() + i * n;
+            const bool each = link == 2;
+            check(!each || (ids[i] >= 1 && ids[i] <= kDisplays));
+            check(carries(
+                streamOf(script, each ? ids[i] : 1, serial), use.code, n,
+                [&](std::uint8_t from) { return each || from == ids[i]; },
+                [&](const std::uint8_t* v) { return std::equal(v, v + n, reported); }));
+        }
+        awaited = link == 2 ? kDisplays : (count ? *count : 0) + 1;
         break;
     }
     }
-    // Every read ends by its own deadline; sends and pauses add at most 100 ms each.
-    const std::int64_t bound = reads * kLongestDeadlineMs + sends * 100 + 200;
+    // One deadline per reply awaited; sends and pauses add at most 100 ms each.
+    const std::int64_t bound = awaited * kLongestDeadlineMs + sends * 100 + 200;
     check(clock.nowMs() - start <= bound);
     return 0;
 }

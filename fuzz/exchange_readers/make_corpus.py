@@ -69,6 +69,29 @@ SEEDS = {
     "each_read": head(READ, EACH, 3, "BRI") + piece(152, "07 03 00 42 52 49 3C 08", display=3),
     "each_read_all": head(READ_ALL, EACH, 0, "BRI", last_target=5) + piece(48, "07 01 00 42 52 49 3C 08")
     + piece(48, "07 03 00 58 58 58 3E 00", display=3),
+    # Lines that carry more than the answer: a late reply of another command, wrong letters, a
+    # missing end byte, an answer from another display, noise in front of and between replies.
+    "serial_late_reply_then_read": head(READ, SERIAL, 5, "BRI") + piece(5, "07 05 00 43 4F 4E 32 08")
+    + piece(32, BRI_REPLY5),
+    "serial_read_coded_zzz": head(READ, SERIAL, 5, "BRI") + piece(32, "07 05 00 5A 5A 5A 3C"),
+    "serial_read_no_end_then_whole": head(READ, SERIAL, 5, "BRI") + piece(10, "07 05 00 42 52 49 3C")
+    + piece(32, "07 05 00 42 52 49 3D 08"),
+    "serial_read_noise": head(READ, SERIAL, 5, "BRI") + piece(8, "FF 55 AA 07 07") + piece(32, BRI_REPLY5),
+    "serial_ack_other_display_then_own": head(WRITE, SERIAL, 5, "BRL", 50) + piece(16, "07 04 00 42 52 4C 32 08")
+    + piece(40, ACK5),
+    "serial_cid_new_id": head(WRITE, SERIAL, 5, "CID", 7) + piece(16, "07 07 00 43 49 44 07 08"),
+    "serial_all_ack_after_echo": head(WRITE_ALL, SERIAL, 0, "BRL", 50) + piece(0, "07 00 02 42 52 4C 32 08")
+    + piece(24, "07 01 00 42 52 4C 32 08"),
+    "serial_read_all_noise_between": head(READ_ALL, SERIAL, 0, "BRI", last_target=5)
+    + piece(8, "07 01 00 42 52 49 3C 08") + piece(12, "55 AA 07 02 00 52 54 54 26 08")
+    + piece(16, "07 02 00 42 52 49 3D 08") + piece(24, "07 03 00 42 58 58 3E 08"),
+    "serial_read_all_ser": head(READ_ALL, SERIAL, 0, "SER", last_target=5, max_count=2)
+    + piece(8, "07 01 00 53 45 52 41 42 31 32 33 34 35 36 37 38 39 30 31 08"),
+    "lan_read_late_then_right": head(READ, SINGLE, 5, "BRI") + piece(104, "07 05 00 52 54 54 26 08")
+    + piece(152, BRI_REPLY5),
+    "lan_ack_wrong_letters": head(WRITE, SINGLE, 5, "BRL", 50) + piece(152, "07 05 00 58 58 58 32 08"),
+    "each_read_all_noise_and_silent": head(READ_ALL, EACH, 0, "BRI", last_target=5)
+    + piece(48, "FF 07 01 00 42 52 49 3C 08") + piece(48, "07 03 00 42 52 49 3E", display=3),
 }
 
 if __name__ == "__main__":
