@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace ordalis::test {
 namespace {
@@ -128,6 +129,23 @@ TEST(CliBackupInfo, BadFiles)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].ends_with("\tCHK=0xCC"));
     EXPECT_TRUE(lines[1].ends_with("\tCHK=0x76 (expected 0xA9)"));
+}
+
+// What is there but is no file is refused at once: a FIFO nobody writes to would block the open
+// for ever, a device never ends.
+TEST(CliBackupInfo, NotAFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("wall.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        // A bound for a hang, not a measure: the refusal takes no wait at all.
+        const CliRun run = runCli({"backup-info", path}, QProcessEnvironment::systemEnvironment(), 5000);
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
+        EXPECT_EQ(run.err, "File could not be opened!\n") << path.toStdString();
+        EXPECT_TRUE(run.out.empty()) << path.toStdString();
+    }
 }
 
 // A record's texts are shown as the bytes the display gave: quoted, a quote and a backslash
