@@ -5,9 +5,12 @@
 #include "online_session.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +128,26 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Only the pattern images need fonts, and with them a GUI application; never a screen.
+    const bool drawsImages = std::any_of(
+        argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "pattern-image"; });
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsImages) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Starting the platform without a session asks for a runtime folder and warns that there
+        // is none, a text that means nothing to the command's user.
+        static QtMessageHandler earlier = nullptr;
+        earlier = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& where, const QString& text) {
+                if (!text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                    earlier(type, where, text);
+            });
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(earlier);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // The traffic log's lines as they are, on stderr.
     qSetMessagePattern(QStringLiteral("%{category}: %{message}"));
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,6 +7,7 @@
 #include "link/lan_link.h"
 #include "platform/network_host_addresses.h"
 #include "platform/qt_serial_port.h"
+#include "protocol/command_frame.h"
 #include "protocol/printable_text.h"
 
 #include <QCoreApplication>
@@ -265,6 +266,28 @@ bool isLinkOrWallSwitch(std::string_view name)
 bool isLinkOrWallValued(std::string_view name)
 {
     return isOneOf(name, kValuedOptions);
+}
+
+bool parseTarget(const CliContext& context, const std::string& text, std::uint8_t& target)
+{
+    constexpr std::uint8_t kAllDisplays = 0x80;
+    int value = 0;
+    if (text == "all") {
+        target = kAllDisplays;
+        return true;
+    }
+    const bool raw = text.starts_with("0x") || text.starts_with("0X");
+    if (parseNumber(text, raw ? 0 : 1, raw ? 255 : frame::kMaxMonitorId, value)) {
+        target = std::uint8_t(value);
+        return true;
+    }
+    usageError(context, "TARGET is all, a Monitor ID 1-100 or a byte 0xNN, not " + quoted(text));
+    return false;
+}
+
+bool goesToEveryDisplay(std::uint8_t target)
+{
+    return target == 0 || target > frame::kMaxMonitorId;
 }
 
 bool parseNumber(const std::string& text, int low, int high, int& value)

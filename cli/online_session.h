@@ -91,6 +91,11 @@ bool parseOnlineOptions(const CliContext& context, const std::vector<std::string
 std::string hexBytes(const std::uint8_t* bytes, std::size_t size);
 // A JSON string literal.
 std::string jsonString(const std::string& text);
+// TARGET: "all", a Monitor ID 1-100, or a raw target byte 0xNN, passed on as a page passes its
+// byte; false after a usage error has been reported.
+bool parseTarget(const CliContext& context, const std::string& text, std::uint8_t& target);
+// As the exchange reads a target byte: one that names no Monitor ID goes to every display.
+bool goesToEveryDisplay(std::uint8_t target);
 // A decimal or 0x-prefixed hexadecimal number within [low, high].
 bool parseNumber(const std::string& text, int low, int high, int& value);
 // A text of the core for the terminal. The core hands on what displays and modules send as

@@ -11,32 +11,8 @@ namespace ordalis::cli {
 
 namespace {
 
-constexpr std::uint8_t kAllDisplays = 0x80;
 constexpr std::uint8_t kMaxMonitorId = frame::kMaxMonitorId;
 constexpr int kDefaultListenMs = 500;
-
-// "all", a Monitor ID 1-100, or a raw target byte 0xNN, passed on as a page passes its byte.
-bool parseTarget(const CliContext& context, const std::string& text, std::uint8_t& target)
-{
-    int value = 0;
-    if (text == "all") {
-        target = kAllDisplays;
-        return true;
-    }
-    const bool raw = text.starts_with("0x") || text.starts_with("0X");
-    if (parseNumber(text, raw ? 0 : 1, raw ? 255 : kMaxMonitorId, value)) {
-        target = std::uint8_t(value);
-        return true;
-    }
-    usageError(context, "TARGET is all, a Monitor ID 1-100 or a byte 0xNN, not " + quoted(text));
-    return false;
-}
-
-// As the exchange reads a target byte: one that names no Monitor ID goes to every display.
-bool goesToEveryDisplay(std::uint8_t target)
-{
-    return target == 0 || target > kMaxMonitorId;
-}
 
 bool parseCode(const CliContext& context, const std::string& text, CommandCode& code)
 {

@@ -18,6 +18,7 @@ public:
     int x(int units) const;
     int y(int units) const;
     QRect rect(int x, int y, int width, int height) const;
+    QRect rect(const QRect& units) const { return rect(units.x(), units.y(), units.width(), units.height()); }
     QSize size(int width, int height) const;
 
     // The 10-point Arial font the pages and dialogs are laid out in.
