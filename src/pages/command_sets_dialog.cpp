@@ -123,6 +123,9 @@ CCMDBox::CCMDBox(CTavrinApp& app, QWidget* parent)
     exit->setAutoDefault(false);
     exit->setGeometry(units.rect(242, 242, 50, 14));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    // No help before the operator points at a cell: the focus starts on "Exit", and Tab goes on
+    // to the first cell.
+    exit->setFocus();
 }
 
 void CCMDBox::showHelp(int index)
