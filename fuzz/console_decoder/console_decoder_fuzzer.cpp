@@ -9,6 +9,7 @@
 // the stream.
 #include "rules/receive_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t last = 0;
     std::vector<std::uint8_t> fed; // every byte since the start
     std::vector<std::uint8_t> accounted; // frames and given-up bytes, in the order they came out
+    std::size_t checked = 0; // bytes of accounted already compared with the stream
     for (std::size_t i = 1; i < size; ++i) {
         if (period && i % period == 0) {
             decoder.clearShown();
@@ -76,9 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(decoder.fillCount() == 0);
             accounted.insert(accounted.end(), frame.begin(), frame.end());
         }
-        std::vector<std::uint8_t> all = accounted;
-        all.insert(all.end(), decoder.pending().begin(), decoder.pending().end());
-        check(all == fed);
+        // What came out so far is the start of the stream, and what is pending its rest.
+        check(accounted.size() + decoder.pending().size() == fed.size());
+        for (; checked < accounted.size(); ++checked)
+            check(accounted[checked] == fed[checked]);
+        check(std::equal(
+            decoder.pending().begin(), decoder.pending().end(), fed.begin() + std::ptrdiff_t(checked)));
     }
     return 0;
 }
