@@ -3,9 +3,11 @@
 #include "online_session.h"
 #include "protocol/command_frame.h"
 #include "protocol/page_commands.h"
+#include "rules/console_frame.h"
+#include "rules/receive_decoder.h"
 
+#include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace ordalis::cli {
 
@@ -179,34 +181,97 @@ int readAllCommand(const CliContext& context, const std::vector<std::string>& ar
     return kExitOk;
 }
 
+// TARGET of the console's ASCII form: "all" or a Monitor ID.
+bool parseConsoleTarget(const CliContext& context, const std::string& text, std::uint8_t& id)
+{
+    int value = 0;
+    if (text == "all") {
+        id = 0;
+        return true;
+    }
+    if (!parseNumber(text, 1, kMaxMonitorId, value)) {
+        usageError(context, "TARGET is all or a Monitor ID 1-100, not " + quoted(text));
+        return false;
+    }
+    id = std::uint8_t(value);
+    return true;
+}
+
+// The console's form from the command line: --ascii TARGET CODE [VALUE], or the bytes of a frame
+// in hex (seven for a read, eight for a write); false after a usage error has been reported.
+bool parseConsoleForm(const CliContext& context, const OnlineOptions& options, ConsoleForm& form)
+{
+    const std::vector<std::string>& words = options.positional;
+    if (options.has("--hex") && !options.has("--ascii")) {
+        usageError(context, "--hex reads the VALUE of --ascii in hexadecimal");
+        return false;
+    }
+    if (options.has("--ascii")) {
+        if (words.size() < 2 || words.size() > 3) {
+            usageError(context, "send --ascii takes TARGET CODE [VALUE]");
+            return false;
+        }
+        form.readMode = words.size() == 2;
+        form.valueInHex = options.has("--hex");
+        form.command = QString::fromStdString(words[1]);
+        form.value = form.readMode ? QString() : QString::fromStdString(words[2]);
+        return parseConsoleTarget(context, words[0], form.monitorId);
+    }
+    form.hexForm = true;
+    for (const std::string& word : words) {
+        const bool pairs = word.size() % 2 == 0 && std::all_of(word.begin(), word.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        });
+        if (!pairs) {
+            usageError(context, "HEXBYTES are pairs of hex digits, not " + quoted(word));
+            return false;
+        }
+        for (std::size_t i = 0; i < word.size(); i += 2) {
+            form.bytes.append(QString::fromStdString(word.substr(i, 2)));
+        }
+    }
+    if (form.bytes.isEmpty()) {
+        usageError(context, "send takes the bytes of a frame");
+        return false;
+    }
+    form.readMode = form.bytes.size() == qsizetype(frame::kReadSize);
+    return true;
+}
+
+std::string jsonList(const std::vector<std::string>& texts)
+{
+    std::string list = "[";
+    for (const std::string& text : texts) {
+        list += (list.size() > 1 ? "," : "") + jsonString(text);
+    }
+    return list + "]";
+}
+
 int sendCommand(const CliContext& context, const std::vector<std::string>& args)
 {
     OnlineOptions options;
-    if (!parseOnlineOptions(context, args, {{"--listen"}, {"--json"}}, options)) {
+    if (!parseOnlineOptions(context, args, {{"--listen"}, {"--json", "--ascii", "--hex"}}, options)) {
         return kExitUsage;
     }
-    std::vector<std::uint8_t> frame;
-    for (const std::string& word : options.positional) {
-        if (word.size() % 2 != 0) {
-            return usageError(context, "HEXBYTES are pairs of hex digits, not " + quoted(word));
-        }
-        for (std::size_t i = 0; i < word.size(); i += 2) {
-            int byte = 0;
-            const auto [ptr, ec] = std::from_chars(word.data() + i, word.data() + i + 2, byte, 16);
-            if (ec != std::errc() || ptr != word.data() + i + 2) {
-                return usageError(context, "HEXBYTES are pairs of hex digits, not " + quoted(word));
-            }
-            frame.push_back(std::uint8_t(byte));
-        }
-    }
+    ConsoleForm form;
     int listenMs = 0;
-    if (frame.empty()) {
-        return usageError(context, "send takes the bytes of a frame");
-    }
-    if (!parseCount(context, options, "--listen", 0, 60000, kDefaultListenMs, listenMs)) {
+    if (!parseConsoleForm(context, options, form)
+        || !parseCount(context, options, "--listen", 0, 60000, kDefaultListenMs, listenMs)) {
         return kExitUsage;
     }
-    const std::uint8_t monitorId = frame.size() > 1 ? frame[1] : 0;
+    // The console's own checks: nothing is sent that the page would not send.
+    const ConsoleFrame built = buildConsoleFrame(form);
+    if (built.refusal != ConsoleRefusal::None) {
+        const std::string text = refusalText(built.refusal).toStdString();
+        if (options.json) {
+            context.out << "{\"ok\":false,\"error\":" << jsonString(text) << "}\n";
+        } else {
+            context.err << text << '\n';
+        }
+        return kExitFailed;
+    }
+    const std::vector<std::uint8_t>& frame = built.bytes;
+    const std::uint8_t monitorId = frame[frame::kMonitorIdOffset];
     // With a connection per display the frame goes out on the connection of the display that
     // byte 1 names; a frame that names none would go nowhere.
     const int displays = int(options.hosts.size());
@@ -223,19 +288,38 @@ int sendCommand(const CliContext& context, const std::vector<std::string>& args)
         return reached;
     }
     const Collected collected = session.collect(monitorId, listenMs);
-    const std::string text = hexBytes(collected.bytes.data(), collected.bytes.size());
+
+    // What came back, as the page's receive timer takes it.
+    ReceiveDecoder decoder;
+    std::vector<std::string> frames;
+    std::vector<std::uint8_t> rest;
+    for (const std::uint8_t byte : collected.bytes) {
+        ReceiveDecoder::Fed fed = decoder.feed(byte);
+        rest.insert(rest.end(), fed.givenUp.begin(), fed.givenUp.end());
+        if (fed.entry) {
+            frames.push_back(fed.entry->oneLine());
+        }
+    }
+    rest.insert(rest.end(), decoder.pending().begin(), decoder.pending().end());
+
+    const std::string sent = built.shown.toStdString();
+    const std::string received = hexBytes(collected.bytes.data(), collected.bytes.size());
+    const std::string restText = hexBytes(rest.data(), rest.size());
     const std::string closed = session.linkName(monitorId) + " closed while listening";
     if (options.json) {
         context.out << "{\"ok\":" << (collected.closed ? "false,\"error\":" + jsonString(closed) : "true")
-                    << ",\"received\":" << jsonString(text);
+                    << ",\"sent\":" << jsonString(sent) << ",\"received\":" << jsonString(received)
+                    << ",\"frames\":" << jsonList(frames) << ",\"rest\":" << jsonString(restText);
         if (collected.dropped > 0) {
             context.out << ",\"dropped\":" << collected.dropped;
         }
         context.out << "}\n";
     } else {
-        if (!collected.bytes.empty()) {
-            context.out << text << '\n';
+        context.out << "sent: " << sent << '\n';
+        for (const std::string& line : frames) {
+            context.out << line << '\n';
         }
+        context.out << "rest:" << (restText.empty() ? "" : " " + restText) << '\n';
         if (collected.dropped > 0) {
             context.err << "ordalis-cli: " << collected.dropped << " more bytes arrived and were not kept\n";
         }
@@ -259,12 +343,19 @@ const CommandRegistration readAllRegistration {{"read-all", "CODE LINK [--max N]
     "                              default); at most 121 on the serial link, 25 over LAN\n"
     "  --json                      print the outcome as JSON on stdout\n",
     true}};
-const CommandRegistration sendRegistration {{"send", "HEXBYTES... LINK [--listen MS] [--json]",
-    "send a frame as typed; print in hex what arrives within --listen MS", &sendCommand,
-    "  --listen MS                 how long to collect what arrives, 0-60000 (default 500);\n"
-    "                              the first 4096 bytes are printed, the rest only counted\n"
-    "  --json                      print the outcome as JSON on stdout\n",
-    true}};
+const CommandRegistration sendRegistration {
+    {"send", "HEXBYTES...|--ascii TARGET CODE [VALUE] [--hex] LINK [--listen MS] [--json]",
+        "send a frame as the RS232 command page does; print each frame that arrives within --listen MS "
+        "in hex with its decoded line",
+        &sendCommand,
+        "  HEXBYTES...                 the frame in hex: 7 bytes for a read, 8 for a write\n"
+        "  --ascii TARGET CODE [VALUE] TARGET all or a Monitor ID 1-100; CODE three characters as\n"
+        "                              typed; no VALUE: a read; VALUE 0-255 in decimal\n"
+        "  --hex                       VALUE is one or two hex digits\n"
+        "  --listen MS                 how long to collect what arrives, 0-60000 (default 500);\n"
+        "                              the first 4096 bytes are decoded, the rest only counted\n"
+        "  --json                      print the outcome as JSON on stdout\n",
+        true}};
 
 } // namespace
 

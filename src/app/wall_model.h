@@ -69,12 +69,12 @@ struct ConsoleState
     std::uint8_t readMode = 0; // read or write
     std::uint8_t hexForm = 0; // ASCII or HEX command form
     std::uint8_t hexValue = 0; // decimal or hexadecimal value
+    QString ChosenCommand; // the code last picked in the Command Sets dialog
     QString commandText;
-    QString valueText;
     std::array<QString, 8> byteTexts;
     std::uint8_t valueByte = 0;
-    QString sentLog;
-    QString receivedLog;
+    QString SendLog; // what the data log shows of the last send
+    QString ReceiveLog; // each decoded frame since the last send: its hex, then its decoded line
 };
 
 } // namespace ordalis

@@ -152,6 +152,8 @@ void CPageFrame::accept()
 
 void CPageFrame::postPageRequest(PageAction action)
 {
+    if (pageForAction(static_cast<int>(action)))
+        aboutToLeave(action);
     emit pageRequested(static_cast<int>(m_info.number), static_cast<int>(action));
 }
 

@@ -59,7 +59,10 @@ public slots:
     void accept() override; // nor does Enter
 
 protected:
+    // Asks the home page for a page change; a request to go to another page first lets the page
+    // keep what it must (aboutToLeave).
     void postPageRequest(PageAction action);
+    virtual void aboutToLeave(PageAction) { }
     // "Exit" and the window's close command: posts a request to leave the program.
     virtual void onExit();
     void openAboutBox();

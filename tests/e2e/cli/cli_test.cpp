@@ -260,8 +260,11 @@ TEST(CliUsage, HelpForTheToolAndEachCommand)
         {"read", "Usage: ordalis-cli [OPTIONS] read TARGET CODE LINK [--json]\n", {"--json"}, true},
         {"read-all", "Usage: ordalis-cli [OPTIONS] read-all CODE LINK [--max N] [--size N] [--json]\n",
             {"--max N", "--size N", "--json"}, true},
-        {"send", "Usage: ordalis-cli [OPTIONS] send HEXBYTES... LINK [--listen MS] [--json]\n",
-            {"--listen MS", "--json"}, true},
+        {"send",
+            "Usage: ordalis-cli [OPTIONS] send HEXBYTES...|--ascii TARGET CODE [VALUE] [--hex] LINK "
+            "[--listen MS] "
+            "[--json]\n",
+            {"--ascii TARGET CODE [VALUE]", "--hex", "--listen MS", "--json"}, true},
         {"power", "Usage: ordalis-cli [OPTIONS] power on|off LINK [--wait]\n", {"--wait"}, true},
         {"auto-setup", "Usage: ordalis-cli [OPTIONS] auto-setup LINK [--sort-only]\n", {"--sort-only"}, true},
         {"status", "Usage: ordalis-cli [OPTIONS] status LINK [--watch]\n", {"--watch"}, true},

@@ -82,8 +82,8 @@ const std::vector<Case> kEveryLink = {
     {{"read-all", "PJD", "--json"}, 0, "{\"ok\":true,\"replies\":[{\"id\":1,\"value\":\"18\"}]}\n", ""},
     // Without --size a reply is as long as its code's.
     {{"read-all", "SER", "--max", "1"}, 0, "1 53 4E 30 30 30 30 30 30 30 30 30 31 20\n", ""},
-    {{"send", "07", "02", "01", "42", "52", "49", "08", "--listen", "300"}, 0, "07 02 00 42 52 49 3D 08\n",
-        ""},
+    {{"send", "07", "02", "01", "42", "52", "49", "08", "--listen", "300"}, 0,
+        "sent: 07 02 01 42 52 49 08\n07 02 00 42 52 49 3D 08 ==> [Return (ID=2)] BRI=61\nrest:\n", ""},
     {{"send", "0703014252490"}, 2, "",
         "ordalis-cli: HEXBYTES are pairs of hex digits, not '0703014252490'\n"
         "Try 'ordalis-cli --help'.\n"},
@@ -184,7 +184,9 @@ TEST_F(OnlineCli, OneLanConnectionPerDisplay)
             {{"read", "3", "BRI"}, 0, "62\n", ""},
             {{"read-all", "BRI", "--max", "3"}, 0, "1 3C\n2 3D\n3 3E\n", ""},
             {{"write", "all", "SHA", "12"}, 0, "", ""},
-            {{"send", "07030142524908"}, 0, "07 03 00 42 52 49 3E 08\n", ""},
+            {{"send", "07030142524908"}, 0,
+                "sent: 07 03 01 42 52 49 08\n07 03 00 42 52 49 3E 08 ==> [Return (ID=3)] BRI=62\nrest:\n",
+                ""},
             // A CID to all displays names no display: the text shows the first display's address.
             {{"write", "all", "CID", "1"}, 1, "", "127.0.0.1 Not Ack !\n"},
             // A display beyond the wall fails the link check, which sets no text.
@@ -314,8 +316,18 @@ TEST_F(OnlineCli, SendUnderAFloodEndsAtItsDeadlineWithBoundedOutput)
         const CliRun run = runCli(QStringList {"send", "07020142524908", "--listen", "100"} + linkArgs,
             QProcessEnvironment::systemEnvironment(), 10000);
         ASSERT_EQ(run.exitCode, 0) << "still listening after 10 s, or failed: " << run.err;
-        EXPECT_TRUE(isHexLine(run.out)) << run.out.substr(0, 200);
-        const std::size_t printed = run.out.size() / 3;
+        // The frame sent, the reply decoded, and the noise as bytes that formed no frame.
+        const std::vector<std::string> lines = run.lines();
+        ASSERT_GE(lines.size(), 2u) << run.out.substr(0, 200);
+        EXPECT_EQ(lines.front(), "sent: 07 02 01 42 52 49 08");
+        ASSERT_TRUE(lines.back().starts_with("rest: ")) << lines.back().substr(0, 200);
+        const std::string rest = lines.back().substr(6) + "\n";
+        EXPECT_TRUE(isHexLine(rest)) << rest.substr(0, 200);
+        std::size_t printed = rest.size() / 3;
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].starts_with("07 02 00 42 52 49 ")) << lines[i];
+            printed += 8;
+        }
         EXPECT_LE(printed, 4096u);
         if (printed == 4096)
             EXPECT_TRUE(std::regex_match(run.err, droppedLine)) << run.err;
@@ -329,12 +341,15 @@ TEST_F(OnlineCli, SendUnderAFloodEndsAtItsDeadlineWithBoundedOutput)
 TEST_F(OnlineCli, SendReportsAConnectionThatClosesWhileListening)
 {
     const Case forms[] = {
-        {{"send", "07020142524908"}, 1, "07 02 00 42 52 49 32 08\n",
+        {{"send", "07020142524908"}, 1,
+            "sent: 07 02 01 42 52 49 08\n07 02 00 42 52 49 32 08 ==> [Return (ID=2)] BRI=50\nrest:\n",
             "ordalis-cli: the connection to 127.0.0.1 closed while listening\n"},
         {{"send", "07020142524908", "--json"}, 1,
-            "{\"ok\":false,\"error\":\"the connection to 127.0.0.1 closed while "
-            "listening\",\"received\":\"07 02 00 "
-            "42 52 49 32 08\"}\n",
+            "{\"ok\":false,\"error\":\"the connection to 127.0.0.1 closed while listening\",\"sent\":\"07 02 "
+            "01 "
+            "42 52 49 08\",\"received\":\"07 02 00 42 52 49 32 08\",\"frames\":[\"07 02 00 42 52 49 32 08 "
+            "==> "
+            "[Return (ID=2)] BRI=50\"],\"rest\":\"\"}\n",
             ""},
     };
     for (const Case& form : forms) {

@@ -1,18 +1,34 @@
-// Writes the set-up dialogs as PNG files for the documentation; scripts/screenshots runs it:
+// Writes the set-up dialogs and the RS232 command page as PNG files for the documentation;
+// scripts/screenshots runs it:
 //   xvfb-run -a build/dev/tests/gui/setup/setup_screenshots docs/screenshots
-// The dialogs run on the fake link and virtual timers with made-up answers.
+// The dialogs run on the fake link and virtual timers with made-up answers; the command page
+// talks to a simulated chain over a pseudo-terminal.
+#include "pages/command_sets_dialog.h"
+#include "pages/rs232_command_page.h"
 #include "pages/status_dialog.h"
+#include "platform/event_loop_waiter.h"
+#include "platform/qt_lan_connection.h"
+#include "platform/qt_serial_port.h"
+#include "platform/steady_clock.h"
 #include "rules/auto_setup_steps.h"
 #include "setup/auto_setup_dialog.h"
 #include "setup/ip_search_dialog.h"
 #include "setup/layout_wizard.h"
 #include "setup/progress_box.h"
+#include "sim/wall_sim.h"
 #include "tests/gui/support/fake_ui.h"
 #include "widgets/control_id.h"
 #include "widgets/fonts.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -70,6 +86,68 @@ public:
 private:
     QString m_folder;
 };
+
+// The RS232 command page after a read of POW from all displays of a chain that echoes the PC's
+// frames (the third display off), then the Command Sets with the help of BRI.
+bool shootConsole(Shots& shots)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("ports"));
+    sim::SimConfig config = sim::SimConfig::chain(3);
+    config.displays[2].powered = false;
+    config.linkPath = QDir(dir.path()).filePath(QStringLiteral("ports/COM1")).toStdString();
+    config.serial = true;
+    config.faults.echo = true;
+    sim::WallSim wall(config);
+    if (!wall.start()) {
+        QTextStream(stdout) << "FAILED to start the simulator: " << QString::fromStdString(wall.errorText())
+                            << "\n";
+        return false;
+    }
+    SteadyClock clock;
+    EventLoopWaiter waiter(clock);
+    FakeClock timerClock;
+    VirtualTimerService timers(timerClock, waiter);
+    FakePrompts prompts;
+    QtSerialPortFactory serialPorts(waiter);
+    QtLanConnectionFactory lanConnections(waiter);
+    FakeHostAddresses hosts;
+    CTavrinApp app(Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts});
+    app.DataFolder = dir.path();
+    app.WallColumns = 3;
+    app.WallRows = 1;
+    app.settings.ComPort.setBoth(1);
+    UiContext ui {app, timers};
+
+    bool ok = true;
+    {
+        CPAGE5 page(ui);
+        page.show();
+        findControl<QCheckBox>(&page, Rs232Control::Read)->setChecked(true);
+        auto* monitorId = findControl<QComboBox>(&page, Rs232Control::MonitorId);
+        monitorId->setCurrentIndex(0);
+        emit monitorId->activated(0);
+        findControl<QLineEdit>(&page, Rs232Control::Command)->setText(QStringLiteral("POW"));
+        findControl<QPushButton>(&page, Rs232Control::Send)->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (app.console.ReceiveLog.count(QStringLiteral("==>")) < 4 && waited.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            timers.advanceBy(CPAGE5::kReceivePeriodMs);
+        }
+        ok = shots.save(page, QStringLiteral("rs232-command-page")) && ok;
+        page.hide();
+    }
+    {
+        CCMDBox box(app);
+        auto* bri = findControl<QWidget>(&box, commandCellId(2));
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(bri, &enter);
+        ok = shots.save(box, QStringLiteral("command-sets")) && ok;
+        box.hide();
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -161,5 +239,6 @@ int main(int argc, char** argv)
         ok = shots.save(status, QStringLiteral("display-status")) && ok;
         status.hide();
     }
+    ok = shootConsole(shots) && ok;
     return ok ? 0 : 1;
 }
