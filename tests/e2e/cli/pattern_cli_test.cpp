@@ -2,6 +2,7 @@
 // PC's patterns written as PNG files.
 #include "cli_run.h"
 #include "cli_sim_fixture.h"
+#include "tests/support/hex_bytes.h"
 
 #include <QDir>
 #include <QImage>
@@ -125,6 +126,40 @@ TEST_F(PatternCli, SendsTheDisplaysOwnPattern)
     run = runCli(QStringList {"pattern", "purple"} + link);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, testing::HasSubstr("not 'purple'\n"));
+}
+
+// Over one LAN module: the frame the displays hear is the one the serial line carries.
+TEST_F(PatternCli, SendsThroughALanModule)
+{
+    SimConfig config = SimConfig::chain(3);
+    config.lan = sim::Endpoint {"127.0.0.1", 0};
+    ASSERT_TRUE(start(config));
+    const QStringList link {"--lan", lan()};
+
+    const struct
+    {
+        QStringList args;
+        const char* frame;
+        std::vector<int> held; // TPP of displays 1, 2, 3 afterwards
+    } cases[] = {
+        {{"pattern", "gray-ramp"}, "07 00 02 54 50 50 09 08", {9, 9, 9}},
+        {{"pattern", "exit", "--target", "2"}, "07 02 02 54 50 50 FF 08", {9, 255, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        sim->clearTraffic();
+        const CliRun run = runCli(c.args + link);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "Processing\nCommand OK!\n");
+        std::vector<std::string> frames;
+        for (const sim::TrafficRecord& record : sim->traffic()) {
+            if (record.direction == "pc")
+                frames.push_back(toHex(record.bytes));
+        }
+        EXPECT_THAT(frames, testing::ElementsAre(c.frame));
+        for (int position = 1; position <= 3; ++position)
+            EXPECT_EQ(sim->display(position).byteValue("TPP"), c.held[std::size_t(position - 1)]) << position;
+    }
 }
 
 } // namespace

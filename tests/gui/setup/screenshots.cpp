@@ -1,11 +1,12 @@
-// Writes the set-up dialogs and the RS232 command page as PNG files for the documentation;
-// scripts/screenshots runs it:
+// Writes the set-up dialogs, the RS232 command page and two full-screen test patterns as PNG
+// files for the documentation; scripts/screenshots runs it:
 //   xvfb-run -a build/dev/tests/gui/setup/setup_screenshots docs/screenshots
 // The dialogs run on the fake link and virtual timers with made-up answers; the command page
 // talks to a simulated chain over a pseudo-terminal.
 #include "pages/command_sets_dialog.h"
 #include "pages/rs232_command_page.h"
 #include "pages/status_dialog.h"
+#include "pages/test_pattern_page.h"
 #include "platform/event_loop_waiter.h"
 #include "platform/qt_lan_connection.h"
 #include "platform/qt_serial_port.h"
@@ -28,6 +29,7 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -80,6 +82,17 @@ public:
             dialog.done(QDialog::Rejected);
         });
         dialog.exec();
+        return saved;
+    }
+
+    // The whole screen, as it shows.
+    bool saveScreen(const QString& name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+        QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << "\n";
         return saved;
     }
 
@@ -145,6 +158,25 @@ bool shootConsole(Shots& shots)
         QCoreApplication::sendEvent(bri, &enter);
         ok = shots.save(box, QStringLiteral("command-sets")) && ok;
         box.hide();
+    }
+    return ok;
+}
+
+// Two PC test patterns full screen, opened from the test pattern page's buttons.
+bool shootPatterns(Shots& shots, UiContext& ui)
+{
+    CPAGE6 page(ui);
+    page.show();
+    bool ok = true;
+    const std::pair<int, const char*> patterns[]
+        = {{1098, "pattern-smpte-bar"}, {1095, "pattern-crosshatch"}};
+    for (const auto& [button, name] : patterns) {
+        QTimer::singleShot(300, &page, [&, shot = QString::fromLatin1(name)] {
+            ok = shots.saveScreen(shot) && ok;
+            if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                window->reject();
+        });
+        findControl<QPushButton>(&page, button)->click();
     }
     return ok;
 }
@@ -240,5 +272,6 @@ int main(int argc, char** argv)
         status.hide();
     }
     ok = shootConsole(shots) && ok;
+    ok = shootPatterns(shots, ui) && ok;
     return ok ? 0 : 1;
 }
