@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
+
 namespace ordalis {
 namespace {
 
@@ -123,14 +125,20 @@ TEST_F(PatternWindowTest, RightClickAndEscapeClose)
     }
 }
 
-// A number that is no pattern is drawn as Black and counts on from there.
+// A number that is no pattern is drawn as Black and counts on from there: the largest number
+// does not overflow into another on the next click.
 TEST_F(PatternWindowTest, OtherNumbersAreBlack)
 {
-    for (const int number : {-1, 12, 1000}) {
+    for (const int number : {-1, 12, 1000, INT_MAX, INT_MIN}) {
         CTestPatternDlg window(number);
         showAndPaint(window);
         EXPECT_EQ(window.pattern(), 0) << number;
         EXPECT_THAT(labelTexts(*window.control()), testing::ElementsAre(QStringLiteral("Black"))) << number;
+        release(window, Qt::LeftButton);
+        repaint(window);
+        EXPECT_EQ(window.pattern(), 1) << number;
+        EXPECT_THAT(labelTexts(*window.control()), testing::ElementsAre(QStringLiteral("25% Gray")))
+            << number;
     }
 }
 
