@@ -1,6 +1,7 @@
 #include "page_fixture.h"
 #include "pages/test_pattern_page.h"
 #include "patterns/test_pattern_window.h"
+#include "widgets/wall_picture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -143,6 +144,49 @@ TEST_F(TestPatternPageTest, ComputerButtonOpensTheFullScreenPattern)
     }
 }
 
+// Every internal button sends its own value to all displays, every computer button opens its
+// own pattern.
+TEST_F(TestPatternPageTest, EachButtonItsPattern)
+{
+    app.settings.DisplayModel.setBoth(2);
+    app.settings.CommandTarget.setBoth(0x80);
+    const auto shown = page();
+    const std::pair<int, const char*> internal[] = {
+        {1099, "07 00 02 54 50 50 00 08"},
+        {1100, "07 00 02 54 50 50 01 08"},
+        {1101, "07 00 02 54 50 50 02 08"},
+        {1102, "07 00 02 54 50 50 03 08"},
+        {1103, "07 00 02 54 50 50 04 08"},
+        {1104, "07 00 02 54 50 50 05 08"},
+        {1105, "07 00 02 54 50 50 06 08"},
+        {1106, "07 00 02 54 50 50 07 08"},
+        {1108, "07 00 02 54 50 50 08 08"},
+        {1109, "07 00 02 54 50 50 09 08"},
+        {1107, "07 00 02 54 50 50 FF 08"},
+    };
+    for (const auto& [id, frame] : internal) {
+        const std::size_t before = line.writes().size();
+        press(*shown, id);
+        ASSERT_EQ(line.writes().size(), before + 1) << id;
+        EXPECT_EQ(toHex(line.writes()).back(), frame) << id;
+    }
+
+    const std::pair<int, int> computer[] = {{1087, 0}, {1088, 1}, {1089, 2}, {1090, 3}, {1091, 4}, {1092, 5},
+        {1093, 6}, {1094, 7}, {1095, 8}, {1096, 9}, {1097, 10}, {1098, 11}};
+    const std::size_t sent = line.writes().size();
+    for (const auto& [id, pattern] : computer) {
+        int opened = -1;
+        ModalDriver driver;
+        driver.on<CTestPatternDlg>([&](CTestPatternDlg& window) {
+            opened = window.pattern();
+            window.reject();
+        });
+        press(*shown, id);
+        EXPECT_EQ(opened, pattern) << id;
+    }
+    EXPECT_EQ(line.writes().size(), sent);
+}
+
 // Both groups are exposed by their titles with their buttons inside, so the two "Black" buttons
 // are told apart; every button is named by its caption and reached by Tab.
 TEST_F(TestPatternPageTest, ButtonsAreNamedInTheirGroupsAndReachedByTab)
@@ -216,13 +260,13 @@ TEST_F(TestPatternPageTest, WallPictureClickPicksTheDisplay)
     const int cellWidth = app.CellWidth;
     const int cellHeight = app.CellHeight;
     ASSERT_GT(cellWidth, 0);
-    // The cell in the first column, first row, at its middle; then on the gap right of it.
-    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(cellWidth / 2, cellHeight / 2));
-    const std::uint8_t picked = app.settings.CommandTarget.current;
-    EXPECT_NE(picked, 0x05);
-    EXPECT_EQ(picked & 0x80, 0);
-    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(cellWidth, cellHeight / 2));
-    EXPECT_EQ(app.settings.CommandTarget.current, picked);
+    // The top-left cell at its middle: display 7 of a wall numbered from the bottom left; then
+    // on the gap right of it.
+    const int left = control<CTestPatternCtrl>(shown.get(), 1144)->gridLeft();
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(left + cellWidth / 2, cellHeight / 2));
+    EXPECT_EQ(app.settings.CommandTarget.current, 0x07);
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(left + cellWidth, cellHeight / 2));
+    EXPECT_EQ(app.settings.CommandTarget.current, 0x07);
 }
 
 } // namespace
