@@ -27,6 +27,19 @@ int drawnPattern(int pattern)
     return pattern >= 0 && pattern < kTestPatternCount ? pattern : 0;
 }
 
+// The labels are drawn in device pixels too: the font grows with the screen's scale, so that they
+// read as the window's other texts do.
+QFont scaledFont(QFont font, qreal ratio)
+{
+    if (ratio == 1.0)
+        return font;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * ratio);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(int(std::lround(font.pixelSize() * ratio)));
+    return font;
+}
+
 // The pattern's name as its button on the page gives it.
 QString patternName(int pattern)
 {
@@ -62,7 +75,7 @@ void CTestPatternCtrl2::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
     if (m_image.size() != pixels || m_imagePattern != m_pattern) {
-        RenderedPattern rendered = renderTestPattern(m_pattern, pixels);
+        RenderedPattern rendered = renderTestPattern(m_pattern, pixels, scaledFont(font(), ratio));
         m_imagePattern = m_pattern;
         m_image = std::move(rendered.image);
         m_labels = std::move(rendered.labels);

@@ -168,6 +168,21 @@ TEST_F(PatternWindowTest, DrawsInDevicePixels)
     EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, 0x000000u);
 }
 
+// The labels grow with the screen's scale: twice as high at 200 %.
+TEST_F(PatternWindowTest, LabelsFollowTheScale)
+{
+    CTestPatternDlg window(0);
+    showAndPaint(window);
+    const std::vector<PatternLabel>& labels = window.control()->labels();
+    ASSERT_EQ(labels.size(), 1u);
+    const RenderedPattern unscaled = renderTestPattern(0, QSize(200, 100), window.control()->font());
+    ASSERT_EQ(unscaled.labels.size(), 1u);
+    const qreal ratio = window.devicePixelRatioF();
+    EXPECT_EQ(labels[0].rect.topLeft(), QPoint(4, 4));
+    EXPECT_NEAR(labels[0].rect.height(), unscaled.labels[0].rect.height() * ratio, 2.0);
+    EXPECT_NEAR(labels[0].rect.width(), unscaled.labels[0].rect.width() * ratio, 3.0);
+}
+
 // Run on the desktop of two_screens.json (a 1280 x 800 screen and an 800 x 600 one right of it,
 // 100 down, both at 200 %): the window covers both from the desktop's origin, and the pattern is
 // drawn over the whole desktop in device pixels.
