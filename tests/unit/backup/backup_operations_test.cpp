@@ -2,6 +2,7 @@
 #include "backup/backup_file.h"
 #include "rules/backup_list.h"
 #include "rules/backup_operations.h"
+#include "tests/support/backup_chain.h"
 #include "tests/unit/link/link_fixture.h"
 
 #include <QDir>
@@ -43,23 +44,6 @@ public:
     std::vector<std::string> steps;
 };
 
-// A display of the scripted chain: its Monitor ID, power and the value bytes of each field.
-struct ChainDisplay
-{
-    int id;
-    bool on = true;
-};
-
-// The bytes display position p holds for field f: distinct across displays and fields.
-Bytes fieldBytes(int position, const BackupField& field)
-{
-    Bytes bytes(field.size);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i]
-            = std::uint8_t(field.size > 1 ? 'A' + position : 16 * position + int(field.offset % 16) + int(i));
-    return bytes;
-}
-
 std::string hexText(const Bytes& bytes)
 {
     return toHex(bytes);
@@ -69,28 +53,6 @@ class BackupOperationsTest : public testing::Test, public LinkFixture
 {
 protected:
     BackupOperationsTest() { app.WallColumns = 3, app.WallRows = 3; }
-
-    // Scripts a load's reads: the power read answered by every display, then each field read
-    // answered by the displays that are on, except that display silentPosition stops answering
-    // from field read silentFrom (1-26) on.
-    void scriptLoad(const std::vector<ChainDisplay>& chain, int silentPosition = -1, int silentFrom = 99)
-    {
-        std::vector<std::pair<int, Bytes>> power;
-        for (const ChainDisplay& d : chain)
-            power.emplace_back(d.id, Bytes {std::uint8_t(d.on ? 1 : 0)});
-        line.replyToNextWrite(readAllReplies("POW", power));
-        int read = 1;
-        for (const BackupField& field : kBackupFields) {
-            std::vector<std::pair<int, Bytes>> replies;
-            for (std::size_t p = 0; p < chain.size(); ++p) {
-                if (chain[p].on && !(int(p) == silentPosition && read >= silentFrom))
-                    replies.emplace_back(chain[p].id, fieldBytes(int(p), field));
-            }
-            const std::string code = field.code.text();
-            line.replyToNextWrite(readAllReplies(code.c_str(), replies));
-            ++read;
-        }
-    }
 
     std::vector<std::string> writtenCodes() const
     {
@@ -107,7 +69,7 @@ protected:
 // Every display answers every read: the records hold what each display sent, in chain order.
 TEST_F(BackupOperationsTest, LoadReadsEveryFieldOfEveryDisplay)
 {
-    scriptLoad({{3}, {1}, {2}});
+    scriptLoad(line, {{3}, {1}, {2}});
     EXPECT_TRUE(LoadFromDisplays(app, table, report));
 
     EXPECT_THAT(report.events,
@@ -158,7 +120,7 @@ TEST_P(LoadFailures, StopWithTheirTextAndLeaveSavingOff)
 {
     const LoadFailure& c = GetParam();
     table.loaded = true; // an earlier load
-    scriptLoad(c.chain, c.silentPosition, c.silentFrom);
+    scriptLoad(line, c.chain, c.silentPosition, c.silentFrom);
     EXPECT_FALSE(LoadFromDisplays(app, table, report));
 
     std::vector<std::string> expected
@@ -168,14 +130,6 @@ TEST_P(LoadFailures, StopWithTheirTextAndLeaveSavingOff)
     EXPECT_THAT(report.events, ElementsAreArray(expected));
     EXPECT_FALSE(table.loaded);
     EXPECT_EQ(line.writes().size(), c.reads);
-}
-
-std::vector<ChainDisplay> chainOf(int count)
-{
-    std::vector<ChainDisplay> chain;
-    for (int id = 1; id <= count; ++id)
-        chain.push_back({id});
-    return chain;
 }
 
 const LoadFailure kLoadFailures[] = {
@@ -207,38 +161,6 @@ TEST_F(BackupOperationsTest, LoadOverAnUnusableLinkTouchesNothing)
             "red Error: Communication port fail!"));
     EXPECT_TRUE(table.loaded);
     EXPECT_EQ(table.displayCount, 2);
-}
-
-// A table of displays with Monitor IDs ids, each record's settings distinct.
-BackupTable tableOf(const std::vector<int>& ids)
-{
-    BackupTable table;
-    table.displayCount = std::uint8_t(ids.size());
-    table.loaded = true;
-    for (std::size_t p = 0; p < ids.size(); ++p) {
-        BackupRecord& record = table.records[p];
-        record.bytes[BackupRecord::kMonitorId] = std::uint8_t(ids[p]);
-        for (const BackupField& field : kBackupFields) {
-            const Bytes bytes = fieldBytes(int(p), field);
-            std::copy(bytes.begin(), bytes.end(), record.bytes.begin() + field.offset);
-        }
-    }
-    return table;
-}
-
-// The acknowledgement of every write of the records, 5 ms after it.
-void acknowledgeAll(FakeSerialLine& line, const BackupTable& table)
-{
-    for (std::size_t p = 0; p < table.displayCount; ++p) {
-        for (const RestoreWrite& write : restoreWrites()) {
-            Bytes ack = {0x07, table.records[p].monitorId(), 0x00};
-            const auto letters = write.code.letters();
-            ack.insert(ack.end(), letters.begin(), letters.end());
-            ack.push_back(table.records[p].bytes[write.offset]);
-            ack.push_back(0x08);
-            line.replyToNextWrite({{5, ack}});
-        }
-    }
 }
 
 // One record's restore: the power check, then its 24 writes in order, each followed by its
