@@ -93,7 +93,7 @@ public:
     explicit Report(CPAGE7& page) : m_page(page) { }
 
     void operation(const QString& text) override { m_page.m_operation->setText(text); }
-    void status(const StatusLine& line) override { m_page.setStatus(line.text, colourOf(line.colour)); }
+    void status(const StatusLine& line) override { m_page.showStatus(line.text, colourOf(line.colour)); }
     void message(const QString& text, PromptIcon icon) override
     {
         if (Prompts* prompts = m_page.app().services.prompts)
@@ -163,9 +163,11 @@ CPAGE7::CPAGE7(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Back
     m_progress->setFormat(QString());
     m_progress->setAccessibleName(QStringLiteral("Progress"));
 
-    m_status = addLabel(static_cast<int>(BackupControl::StatusLine), QString(), du.rect(124, 246, 268, 12));
+    // The frame's status line, wider than on the other pages: the restore's texts are long.
+    m_status = statusLine();
+    m_status->setGeometry(du.rect(124, 246, 268, 12));
     m_status->setAccessibleName(QStringLiteral("Status"));
-    setStatus(QStringLiteral(" "), StatusColour);
+    showStatus(QStringLiteral(" "), StatusColour);
 
     m_backUp->setEnabled(false);
     m_restore->setEnabled(false);
@@ -184,15 +186,6 @@ CPAGE7::CPAGE7(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Back
 CPAGE7::~CPAGE7()
 {
     qApp->removeEventFilter(this);
-}
-
-void CPAGE7::setStatus(const QString& text, const QColor& colour)
-{
-    StatusColour = colour;
-    QPalette ink = m_status->palette();
-    ink.setColor(QPalette::WindowText, colour);
-    m_status->setPalette(ink);
-    m_status->setText(text);
 }
 
 void CPAGE7::clearList()

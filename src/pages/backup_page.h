@@ -55,7 +55,6 @@ private:
     template<typename Operation> void runBlocking(Operation operation);
     void fillList();
     void clearList();
-    void setStatus(const QString& text, const QColor& colour);
 
     BackupTable m_table;
     bool m_busy = false;
