@@ -1,8 +1,10 @@
 #include "rules/backup_list.h"
 
+#include "backup/backup_table.h"
 #include "protocol/value_names.h"
 #include "rules/display_status_reader.h"
 
+#include <algorithm>
 #include <span>
 
 namespace ordalis {
@@ -117,6 +119,32 @@ QString backupCell(const BackupRecord& record, int column, int modelRow)
     default:
         return {};
     }
+}
+
+QStringList backupDifferences(const BackupTable& file, const BackupTable& wall, int modelRow, int firstColumn)
+{
+    QStringList lines;
+    const std::size_t count = std::max(file.displayCount, wall.displayCount);
+    for (std::size_t p = 0; p < count && p < BackupTable::kMaxDisplays; ++p) {
+        const BackupRecord* inFile = p < file.displayCount ? &file.records[p] : nullptr;
+        const BackupRecord* onWall = p < wall.displayCount ? &wall.records[p] : nullptr;
+        if (inFile && onWall && inFile->monitorId() == onWall->monitorId()) {
+            for (int column = std::max(firstColumn, 1); column < kBackupColumnCount; ++column) {
+                const QString was = backupCell(*inFile, column, modelRow);
+                const QString now = backupCell(*onWall, column, modelRow);
+                if (was != now)
+                    lines << QStringLiteral("ID %1  %2  %3 -> %4")
+                                 .arg(inFile->monitorId())
+                                 .arg(QString::fromLatin1(kColumns[std::size_t(column)].heading), was, now);
+            }
+            continue;
+        }
+        if (inFile)
+            lines << QStringLiteral("ID %1  missing on the wall").arg(inFile->monitorId());
+        if (onWall)
+            lines << QStringLiteral("ID %1  missing in the file").arg(onWall->monitorId());
+    }
+    return lines;
 }
 
 } // namespace ordalis

@@ -475,3 +475,54 @@ TEST(BackupList, CellTexts)
 
 } // namespace
 } // namespace ordalis::test
+
+namespace ordalis::test {
+namespace {
+
+TEST(BackupDifferences, ByPositionAndMonitorId)
+{
+    const BackupTable file = tableOf({1, 2, 3});
+    struct Case
+    {
+        const char* name;
+        std::function<void(BackupTable&)> change; // makes the wall from the file
+        int firstColumn;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"same", [](BackupTable&) {}, 1, {}},
+        {"two settings of one display",
+            [](BackupTable& wall) {
+                wall.records[2].bytes[BackupRecord::kBrightness] = 62;
+                wall.records[2].bytes[BackupRecord::kMatrix] = 0x33;
+            },
+            1, {"ID 3  Brightness  46 -> 62", "ID 3  Matrix X  2 -> 3", "ID 3  Matrix Y  1 -> 3"}},
+        {"serial number only with column 1",
+            [](BackupTable& wall) { wall.records[0].bytes[BackupRecord::kSerialNumber] = 'Z'; }, 1,
+            {"ID 1  SN  AAAAAAAAAAAAA -> ZAAAAAAAAAAAA"}},
+        {"serial number ignored from column 3",
+            [](BackupTable& wall) { wall.records[0].bytes[BackupRecord::kSerialNumber] = 'Z'; }, 3, {}},
+        {"one display fewer on the wall", [](BackupTable& wall) { wall.displayCount = 2; }, 1,
+            {"ID 3  missing on the wall"}},
+        {"one display more on the wall",
+            [](BackupTable& wall) {
+                wall.displayCount = 4;
+                wall.records[3].bytes[BackupRecord::kMonitorId] = 4;
+            },
+            1, {"ID 4  missing in the file"}},
+        {"another Monitor ID at position 2",
+            [](BackupTable& wall) { wall.records[1].bytes[BackupRecord::kMonitorId] = 7; }, 1,
+            {"ID 2  missing on the wall", "ID 7  missing in the file"}},
+    };
+    for (const Case& c : cases) {
+        BackupTable wall = file;
+        c.change(wall);
+        std::vector<std::string> lines;
+        for (const QString& line : backupDifferences(file, wall, 0, c.firstColumn))
+            lines.push_back(line.toStdString());
+        EXPECT_THAT(lines, ElementsAreArray(c.lines)) << c.name;
+    }
+}
+
+} // namespace
+} // namespace ordalis::test
