@@ -454,6 +454,18 @@ std::unique_ptr<LanConnection> CheckedLanConnectionFactory::create()
     return std::make_unique<CheckedLanConnection>(std::move(connection), m_shortSends);
 }
 
+CliWaiter::CliWaiter(Clock& clock)
+    : EventLoopWaiter(clock), m_cut(qEnvironmentVariableIsSet("ORDALIS_TEST_CUT_PAUSES"))
+{
+}
+
+void CliWaiter::pause(std::int64_t ms)
+{
+    constexpr std::int64_t kLong = 1000;
+    constexpr std::int64_t kCutTo = 20;
+    EventLoopWaiter::pause(m_cut && ms >= kLong ? kCutTo : ms);
+}
+
 OnlineSession::OnlineSession(const CliContext& context, const OnlineOptions& options)
     : m_context(context),
       m_options(options),

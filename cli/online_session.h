@@ -147,6 +147,19 @@ struct Collected
     bool closed = false; // the connection closed or the port failed before the window ended
 };
 
+// The event-loop waiter. With ORDALIS_TEST_CUT_PAUSES set in the environment, a pause of a second
+// or more takes 20 ms: the end-to-end tests cut the restore's long pauses this way, as their
+// in-process fixtures cut the program's.
+class CliWaiter final : public EventLoopWaiter
+{
+public:
+    explicit CliWaiter(Clock& clock);
+    void pause(std::int64_t ms) override;
+
+private:
+    bool m_cut;
+};
+
 // The application object on the real services, set up as the options describe the wall and
 // the link, and as the program's start-up leaves it ("Project ID" 24, no message boxes).
 class OnlineSession
@@ -195,7 +208,7 @@ private:
     const OnlineOptions& m_options;
     SteadyClock m_clock;
     // Waits run the event loop without a window: the sockets are served meanwhile.
-    EventLoopWaiter m_waiter {m_clock};
+    CliWaiter m_waiter {m_clock};
     StderrPrompts m_prompts;
     std::unique_ptr<SerialPortFactory> m_serialPorts;
     CheckedLanConnectionFactory m_lanConnections {m_waiter};
