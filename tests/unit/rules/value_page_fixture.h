@@ -1,10 +1,8 @@
 #pragma once
 
+#include "tests/support/frame_script.h"
 #include "tests/unit/link/link_fixture.h"
 
-#include <QString>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,45 +13,9 @@ namespace ordalis::test {
 class ValuePageFixture : public LinkFixture
 {
 public:
-    // Each entry answers the next frame as display id would, 20 ms after it: "CODE=VALUE" gives
-    // 07 id 00 CODE VALUE 08 (a read's reply or a write's acknowledgement); "-" stays silent.
-    void answer(const std::vector<std::string>& replies, int id = 1)
-    {
-        for (const std::string& reply : replies) {
-            if (reply == "-") {
-                line.replyToNextWrite({});
-                continue;
-            }
-            Bytes frame {0x07, std::uint8_t(id), 0x00};
-            for (int i = 0; i < 3; ++i)
-                frame.push_back(std::uint8_t(reply[std::size_t(i)]));
-            frame.push_back(std::uint8_t(std::stoi(reply.substr(4))));
-            frame.push_back(0x08);
-            line.replyToNextWrite({{20, frame}});
-        }
-    }
-
-    // "W0 BRL 100" for a write of 100 to Monitor ID 0, "R1 MIS" for a read from Monitor ID 1;
-    // anything else as hex.
-    static std::string frameText(const Bytes& b)
-    {
-        const auto code = [&] { return std::string {char(b[3]), char(b[4]), char(b[5])}; };
-        if (b.size() == 8 && b[0] == 0x07 && b[2] == 0x02 && b[7] == 0x08)
-            return "W" + std::to_string(b[1]) + " " + code() + " " + std::to_string(b[6]);
-        if (b.size() == 7 && b[0] == 0x07 && b[2] == 0x01 && b[6] == 0x08)
-            return "R" + std::to_string(b[1]) + " " + code();
-        return toHex(b);
-    }
-
-    std::vector<std::string> sentSince(std::size_t first) const
-    {
-        std::vector<std::string> texts;
-        for (std::size_t i = first; i < line.writes().size(); ++i)
-            texts.push_back(frameText(line.writes()[i].bytes));
-        return texts;
-    }
-
-    std::vector<std::string> sent() const { return sentSince(0); }
+    void answer(const std::vector<std::string>& replies, int id = 1) { answerFrames(line, replies, id); }
+    std::vector<std::string> sentSince(std::size_t first) const { return framesSent(line, first); }
+    std::vector<std::string> sent() const { return framesSent(line); }
 };
 
 } // namespace ordalis::test
