@@ -177,6 +177,42 @@ TEST_F(ValuePagesTest, ReopeningShowsTheCachedValues)
     EXPECT_EQ(line.writes().size(), 19u);
 }
 
+// While a Refresh and a scheme follow-up wait, the window keeps dispatching events and shows each
+// step's caption and status as it happens.
+TEST_F(ValuePagesTest, ProgressShowsDuringTheWaits)
+{
+    app.valueCache.mainInput = 0x20;
+    const auto page = open<CPAGE2>();
+    auto* refresh = control<QPushButton>(page.get(), kRefresh);
+    std::vector<std::string> seen;
+    waiter.addDispatchHook(this, [&] {
+        const std::string now = refresh->text().toStdString() + "|" + status(*page).toStdString();
+        if (seen.empty() || seen.back() != now)
+            seen.push_back(now);
+    });
+    answerFrames(line,
+        {"MIS=32", "RTV=12", "BRL=50", "CON=51", "SHA=7", "BRI=60", "SCM=2", "SAT=40", "HUE=45", "GAC=1",
+            "VWM=1", "PJD=24", "CCT=33", "USR=10", "USG=11", "USB=12", "UOR=55", "UOG=45", "UOB=50"});
+    clock.resetStall();
+    press(*page, kRefresh);
+    EXPECT_THAT(seen,
+        ElementsAre("--0--|Processing", "--1--|Processing", "--2--|Processing", "--3--|Processing",
+            "--4--|Processing", "--5--|Processing", "--6--|Processing", "--7--|Processing",
+            "--8--|Processing", "--9--|Processing", "--10--|Processing", "--11--|Processing",
+            "--12--|Processing", "--13--|Processing", "--14--|Processing", "--15--|Processing"));
+
+    seen.clear();
+    answerFrames(line,
+        {"SCM=3", "BRL=1", "CON=2", "SHA=3", "SAT=4", "HUE=5", "GAC=1", "VWM=0", "BRI=6", "CCT=33", "USR=0",
+            "USG=0", "USB=0", "UOR=50", "UOG=50", "UOB=50"});
+    press(*page, 1103);
+    EXPECT_EQ(seen.front(), "Refresh|Processing");
+    EXPECT_EQ(seen.back(), "Refresh|Command OK!"); // the pause after the follow-up
+    EXPECT_EQ(field(*page, 1053), "Cinema");
+    EXPECT_LE(clock.longestStallMs(), 100) << "the window froze";
+    waiter.removeDispatchHook(this);
+}
+
 // The start values as the pages first show them, with their grey arrows.
 TEST_F(ValuePagesTest, StartValuesAndArrows)
 {
