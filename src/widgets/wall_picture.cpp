@@ -5,6 +5,7 @@
 #include "widgets/fonts.h"
 #include "widgets/wall_colours.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -271,8 +272,26 @@ std::int32_t CTestPatternCtrl::cellAt(const QPoint& pos) const
     return CellAtPoint(m_app, gridLeft(), 0, pos);
 }
 
+QString CTestPatternCtrl::highlightDescription() const
+{
+    const int rows = m_app.WallRows;
+    const int cells = m_app.WallColumns * rows;
+    if (rows == 0 || m_highlightedCell < 0 || m_highlightedCell >= cells)
+        return QStringLiteral("No display is highlighted");
+    const int column = m_highlightedCell / rows + 1;
+    const int row = m_highlightedCell % rows + 1;
+    return QStringLiteral("Display %1 is highlighted (column %2, row %3)")
+        .arg(PlaceToMonitorId(m_app, column, row))
+        .arg(column)
+        .arg(row);
+}
+
 void CTestPatternCtrl::redraw()
 {
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (isVisible())
         repaint();
     else

@@ -34,6 +34,8 @@ public:
     // names no cell highlights nothing. The owner redraws afterwards.
     void setHighlightedCell(std::int32_t cell) { m_highlightedCell = cell; }
     std::int32_t highlightedCell() const { return m_highlightedCell; }
+    // What assistive tools read as the picture's description: which display is highlighted.
+    QString highlightDescription() const;
 
     // Left edge of the grid in the control's coordinates: the home style keeps the left
     // fifth for the PC.
