@@ -26,6 +26,7 @@ constexpr int kValueWidth = 30;
 constexpr int kArrowWidth = 18;
 constexpr int kRowHeight = 14;
 constexpr QSize kArrowButtonPixels = artwork::kStepArrowSize + QSize(2, 2);
+constexpr int kModelLabelId = 1041; // the label of a row named by the model (the signal option)
 
 } // namespace
 
@@ -102,10 +103,11 @@ void CValuePage::addRow(int index, const QRect& at)
     const ValueRow& row = m_rules.page().rows[std::size_t(index)];
     RowControls& controls = m_rows[std::size_t(index)];
     const DialogUnits& du = units();
-    controls.label = addLabel(0, QString(), du.rect(at.x(), at.y() + 2, kLabelWidth, 10));
-    controls.label->setObjectName(QString());
+    controls.label = new QLabel(this);
+    controls.label->setFont(boldFont());
+    controls.label->setGeometry(du.rect(at.x(), at.y() + 2, kLabelWidth, 10));
     if (!row.label)
-        setControlId(controls.label, 1041); // the signal option's label, rewritten by model
+        setControlId(controls.label, kModelLabelId);
 
     const auto arrowButton = [&](int id, int x) {
         QPushButton* button = addButton(id, QString(), du.rect(x, at.y(), kArrowWidth, at.height()));

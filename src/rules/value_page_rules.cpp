@@ -39,21 +39,17 @@ bool firstModels(int modelRow)
     return modelRow == 0 || modelRow == 1;
 }
 
-// The four points of calibration "Multi" ("5000", "6500", "7500", "9300").
+// Calibration "Multi" moves between four points ("5000", "6500", "7500", "9300"); an increase
+// from 43 or above gives the last, a decrease from 18 or below gives 0 ("3200").
 constexpr std::array<int, 4> kMultiPoints {18, 33, 43, 61};
 
 int multiPoint(int value, StepButton button)
 {
-    if (button == StepButton::Increase) {
-        for (const int point : {18, 33, 43})
-            if (value < point)
-                return point;
-        return kMultiPoints.back();
-    }
-    for (const int point : {43, 33, 18})
-        if (value > point)
-            return point;
-    return 0;
+    if (button == StepButton::Increase)
+        return *std::find_if(kMultiPoints.begin(), kMultiPoints.end() - 1, [&](int p) { return value < p; });
+    const auto below
+        = std::find_if(kMultiPoints.rbegin() + 1, kMultiPoints.rend(), [&](int p) { return value > p; });
+    return below == kMultiPoints.rend() ? 0 : *below;
 }
 
 // The COT cycle "User" -> "5000" -> "6500" -> "7500" -> "9300" -> "User"; any other code gives 2.

@@ -185,7 +185,10 @@ TEST_F(ValuePagesTest, ProgressShowsDuringTheWaits)
     const auto page = open<CPAGE2>();
     auto* refresh = control<QPushButton>(page.get(), kRefresh);
     std::vector<std::string> seen;
+    bool waitCursor = true;
     waiter.addDispatchHook(this, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitCursor = waitCursor && cursor && cursor->shape() == Qt::WaitCursor;
         const std::string now = refresh->text().toStdString() + "|" + status(*page).toStdString();
         if (seen.empty() || seen.back() != now)
             seen.push_back(now);
@@ -200,6 +203,8 @@ TEST_F(ValuePagesTest, ProgressShowsDuringTheWaits)
             "--4--|Processing", "--5--|Processing", "--6--|Processing", "--7--|Processing",
             "--8--|Processing", "--9--|Processing", "--10--|Processing", "--11--|Processing",
             "--12--|Processing", "--13--|Processing", "--14--|Processing", "--15--|Processing"));
+    EXPECT_TRUE(waitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     seen.clear();
     answerFrames(line,

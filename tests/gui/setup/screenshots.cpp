@@ -19,6 +19,7 @@
 #include "setup/layout_wizard.h"
 #include "setup/progress_box.h"
 #include "sim/wall_sim.h"
+#include "tests/e2e/real_app.h"
 #include "tests/gui/support/fake_ui.h"
 #include "widgets/control_id.h"
 #include "widgets/fonts.h"
@@ -108,20 +109,14 @@ bool shootConsole(Shots& shots)
                             << "\n";
         return false;
     }
-    SteadyClock clock;
-    EventLoopWaiter waiter(clock);
-    FakeClock timerClock;
-    VirtualTimerService timers(timerClock, waiter);
-    FakePrompts prompts;
-    QtSerialPortFactory serialPorts(waiter);
-    QtLanConnectionFactory lanConnections(waiter);
-    FakeHostAddresses hosts;
-    CTavrinApp app(Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts});
+    test::RealApp real;
+    CTavrinApp& app = real.app;
+    VirtualTimerService& timers = real.timers;
     app.DataFolder = dir.path();
     app.WallColumns = 3;
     app.WallRows = 1;
     app.settings.ComPort.setBoth(1);
-    UiContext ui {app, timers};
+    UiContext& ui = real.ui;
 
     bool ok = true;
     {
@@ -158,7 +153,9 @@ bool shootConsole(Shots& shots)
 bool shootValuePages(Shots& shots)
 {
     QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("ports"));
     sim::SimConfig config = sim::SimConfig::chain(4);
+    config.linkPath = QDir(dir.path()).filePath(QStringLiteral("ports/COM1")).toStdString();
     config.serial = true;
     for (auto& display : config.displays) {
         display.values["BRL"] = {62};
@@ -180,19 +177,9 @@ bool shootValuePages(Shots& shots)
                             << "\n";
         return false;
     }
-    SteadyClock clock;
-    EventLoopWaiter waiter(clock);
-    FakeClock timerClock;
-    VirtualTimerService timers(timerClock, waiter);
-    FakePrompts prompts;
-    QtSerialPortFactory serialPorts(waiter);
-    QtLanConnectionFactory lanConnections(waiter);
-    FakeHostAddresses hosts;
-    CTavrinApp app(Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts});
+    test::RealApp real;
+    CTavrinApp& app = real.app;
     app.DataFolder = dir.path();
-    QDir(dir.path()).mkpath(QStringLiteral("ports"));
-    QFile::link(
-        QString::fromStdString(wall.serialPath()), QDir(dir.path()).filePath(QStringLiteral("ports/COM1")));
     app.WallColumns = 2;
     app.WallRows = 2;
     app.FirstDisplayAtBottom = 1;
@@ -200,7 +187,7 @@ bool shootValuePages(Shots& shots)
     app.settings.ProjectId.setBoth(24);
     app.settings.DisplayModel.setBoth(2);
     app.settings.CommandTarget.setBoth(2);
-    UiContext ui {app, timers};
+    UiContext& ui = real.ui;
 
     bool ok = true;
     const auto refreshed = [&](CValuePage& page, const QString& name) {

@@ -330,6 +330,56 @@ TEST_F(ValuePageTest, GreyArrowsForTheStartValues)
     EXPECT_THAT(unavailable(colour), ElementsAre("Scheme", "Saturation", "Hue"));
 }
 
+// The next colour temperature in both families, from the cache alone.
+TEST_F(ValuePageTest, ColourTemperatureSteps)
+{
+    standard(app);
+    ValuePageRules rules(app, colourPage());
+    const ValueRow& row = *rules.rowLabelled(QStringLiteral("Color Temp."));
+    const auto up = StepButton::Increase;
+    const auto down = StepButton::Decrease;
+    const struct
+    {
+        int projectId;
+        int calibration;
+        int from;
+        StepButton button;
+        int to;
+    } cases[] = {
+        {24, 1, 0, up, 18},
+        {24, 1, 18, up, 33},
+        {24, 1, 40, up, 43},
+        {24, 1, 43, up, 61},
+        {24, 1, 61, up, 61},
+        {24, 1, 64, up, 61},
+        {24, 1, 61, down, 43},
+        {24, 1, 43, down, 33},
+        {24, 1, 33, down, 18},
+        {24, 1, 18, down, 0},
+        {24, 1, 10, down, 0},
+        {24, 0, 64, up, 64},
+        {24, 0, 0, down, 0},
+        {24, 2, 40, up, 41},
+        {0, 0, 0, up, 6},
+        {0, 0, 6, up, 1},
+        {0, 0, 1, up, 7},
+        {0, 0, 7, up, 2},
+        {0, 0, 2, up, 0},
+        {0, 0, 2, down, 7},
+        {0, 0, 6, down, 0},
+        {20, 0, 4, up, 2},
+        {20, 0, 4, down, 2},
+        {48, 0, 200, down, 2},
+    };
+    for (const auto& c : cases) {
+        app.settings.ProjectId.current = std::uint8_t(c.projectId);
+        app.valueCache.calibrationMode = std::uint8_t(c.calibration);
+        app.valueCache.colourTemperature = std::uint8_t(c.from);
+        EXPECT_EQ(rules.nextValue(row, c.button), c.to)
+            << c.projectId << "/" << c.calibration << ": " << c.from << (c.button == up ? " up" : " down");
+    }
+}
+
 class RefreshTest : public ValuePageTest
 {
 protected:
