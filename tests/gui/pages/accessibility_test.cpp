@@ -3,6 +3,7 @@
 #include "pages/command_sets_dialog.h"
 #include "pages/data_log_dialog.h"
 #include "pages/status_dialog.h"
+#include "pages/target_chooser.h"
 #include "pages/value_slider_dialog.h"
 #include "setup/auto_setup_dialog.h"
 #include "setup/ip_search_dialog.h"
@@ -168,6 +169,56 @@ TEST_P(DialogAccessibilityTest, NamedOperableFromTheKeyboardAndNothingHiddenExpo
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, DialogAccessibilityTest, testing::ValuesIn(kDialogs), caseName<DialogCase>);
 
+// Enter presses the default button, Escape the cancel one, wherever the dialog has them.
+struct DialogKeyCase
+{
+    const char* what;
+    std::function<std::unique_ptr<QDialog>(UiContext&)> make;
+    Qt::Key key;
+    int result; // the dialog's result after the key
+};
+
+const DialogKeyCase kDialogKeys[] = {
+    {"about box, Enter is OK", [](UiContext&) { return std::make_unique<CABOUTDLG>(); }, Qt::Key_Return,
+        QDialog::Accepted},
+    {"layout wizard, Enter is OK", [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"layout wizard, Escape is Cancel", [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); },
+        Qt::Key_Escape, QDialog::Rejected},
+    {"auto setup choice, Enter is Next", [](UiContext&) { return std::make_unique<CAutoSetup1Dlg>(); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"auto setup choice, Escape is Cancel", [](UiContext&) { return std::make_unique<CAutoSetup1Dlg>(); },
+        Qt::Key_Escape, QDialog::Rejected},
+    {"display IP search, Enter is OK", [](UiContext& ui) { return std::make_unique<CIpSearchDlg>(ui); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"display IP search, Escape is Exit", [](UiContext& ui) { return std::make_unique<CIpSearchDlg>(ui); },
+        Qt::Key_Escape, QDialog::Rejected},
+    {"value slider, Enter is OK", [](UiContext& ui) { return std::make_unique<CVALUEBOX>(ui.app.console); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"value slider, Escape is Cancel",
+        [](UiContext& ui) { return std::make_unique<CVALUEBOX>(ui.app.console); }, Qt::Key_Escape,
+        QDialog::Rejected},
+};
+
+class DialogKeyTest : public AccessibilityTest, public testing::WithParamInterface<DialogKeyCase>
+{
+};
+
+TEST_P(DialogKeyTest, EnterAndEscapeEndTheDialogAsItsButtonsDo)
+{
+    const DialogKeyCase& c = GetParam();
+    std::unique_ptr<QDialog> dialog = c.make(ui);
+    dialog->setResult(-1);
+    dialog->show();
+    activate(*dialog);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : dialog.get(), c.key);
+    EXPECT_FALSE(dialog->isVisible()) << c.what;
+    EXPECT_EQ(dialog->result(), c.result) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeyTest, testing::ValuesIn(kDialogKeys), caseName<DialogKeyCase>);
+
 TEST_F(AccessibilityTest, HomeTabOrderFollowsThePanelThenTheLayout)
 {
     activate(home());
@@ -254,6 +305,36 @@ TEST_F(AccessibilityTest, WallPictureSaysWhichDisplayIsHighlighted)
         iface->text(QAccessible::Description), QStringLiteral("Display 7 is highlighted (column 1, row 1)"));
     picture->setHighlightedCell(255);
     EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("No display is highlighted"));
+}
+
+// The picture that picks the display the page sends to is operated by the arrow keys too.
+TEST_F(AccessibilityTest, ArrowKeysPickTheTargetDisplayInTheWallPicture)
+{
+    app.settings.CommandTarget.setBoth(1); // display 1, not all
+    pressItem(home(), 6);
+    ASSERT_EQ(shownPage()->pageNumber(), PageNumber::TestPattern);
+    auto* picture = control<CTestPatternCtrl>(shownPage(), TargetChooser::WallPicture);
+    ASSERT_NE(picture, nullptr);
+    activate(home());
+    picture->setFocus(Qt::TabFocusReason);
+    // Bottom-left start on 3 x 3: 1 2 3 along the bottom row, 6 5 4 above them.
+    const struct
+    {
+        Qt::Key key;
+        int display;
+        const char* description;
+    } steps[] = {
+        {Qt::Key_Right, 2, "Display 2 is highlighted (column 2, row 3)"},
+        {Qt::Key_Down, 2, "Display 2 is highlighted (column 2, row 3)"}, // the bottom edge
+        {Qt::Key_Up, 5, "Display 5 is highlighted (column 2, row 2)"},
+        {Qt::Key_Left, 6, "Display 6 is highlighted (column 1, row 2)"},
+        {Qt::Key_Left, 6, "Display 6 is highlighted (column 1, row 2)"}, // the left edge
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(picture, step.key);
+        EXPECT_EQ(accessibleText(picture, QAccessible::Description), QString::fromLatin1(step.description));
+        EXPECT_EQ(app.settings.CommandTarget.current, step.display) << step.description;
+    }
 }
 
 struct WizardNameCase
