@@ -14,6 +14,7 @@
 #include "widgets/wall_picture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
@@ -176,6 +177,7 @@ struct DialogKeyCase
     std::function<std::unique_ptr<QDialog>(UiContext&)> make;
     Qt::Key key;
     int result; // the dialog's result after the key
+    int focus = 0; // the id of the button with the focus; 0: as the dialog opens
 };
 
 const DialogKeyCase kDialogKeys[] = {
@@ -198,6 +200,17 @@ const DialogKeyCase kDialogKeys[] = {
     {"value slider, Escape is Cancel",
         [](UiContext& ui) { return std::make_unique<CVALUEBOX>(ui.app.console); }, Qt::Key_Escape,
         QDialog::Rejected},
+    // Enter on a focused button presses that button, not the default one.
+    {"layout wizard, Enter on Cancel", [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); },
+        Qt::Key_Return, QDialog::Rejected, static_cast<int>(WizardControl::Cancel)},
+    {"layout wizard, Enter on Auto Setup",
+        [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); }, Qt::Key_Return, 2,
+        static_cast<int>(WizardControl::AutoSetup)},
+    {"display IP search, Enter on Exit", [](UiContext& ui) { return std::make_unique<CIpSearchDlg>(ui); },
+        Qt::Key_Return, QDialog::Rejected, static_cast<int>(IpSearchControl::Exit)},
+    {"value slider, Enter on Cancel",
+        [](UiContext& ui) { return std::make_unique<CVALUEBOX>(ui.app.console); }, Qt::Key_Return,
+        QDialog::Rejected, static_cast<int>(ValueSliderControl::Cancel)},
 };
 
 class DialogKeyTest : public AccessibilityTest, public testing::WithParamInterface<DialogKeyCase>
@@ -211,6 +224,8 @@ TEST_P(DialogKeyTest, EnterAndEscapeEndTheDialogAsItsButtonsDo)
     dialog->setResult(-1);
     dialog->show();
     activate(*dialog);
+    if (c.focus != 0)
+        control(dialog.get(), c.focus)->setFocus(Qt::TabFocusReason);
     QWidget* focused = QApplication::focusWidget();
     QTest::keyClick(focused ? focused : dialog.get(), c.key);
     EXPECT_FALSE(dialog->isVisible()) << c.what;
@@ -335,6 +350,34 @@ TEST_F(AccessibilityTest, ArrowKeysPickTheTargetDisplayInTheWallPicture)
         EXPECT_EQ(accessibleText(picture, QAccessible::Description), QString::fromLatin1(step.description));
         EXPECT_EQ(app.settings.CommandTarget.current, step.display) << step.description;
     }
+}
+
+// With a LAN connection per display, F2 edits the current display's address and Enter keeps it;
+// neither ends the wizard.
+TEST_F(AccessibilityTest, WizardAddressIsEditedFromTheKeyboard)
+{
+    app.ConnectionKind = 2;
+    app.IpTable[1] = QStringLiteral("10.0.0.2");
+    CLayoutSetupDLg wizard(ui);
+    wizard.show();
+    activate(wizard);
+    auto* list = control<QTableWidget>(&wizard, WizardControl::AddressList);
+    auto* editor = control<QLineEdit>(&wizard, WizardControl::CellEditor);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentCell(1, 0);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("10.0.0.2"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.22"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("10.0.0.22"));
+    EXPECT_EQ(app.IpTable[1], QStringLiteral("10.0.0.22"));
+    wizard.hide();
 }
 
 struct WizardNameCase
