@@ -13,9 +13,11 @@
 #include "widgets/artwork.h"
 #include "widgets/wall_picture.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -301,6 +303,28 @@ TEST_F(AccessibilityTest, HiddenPanelItemsAndHomeControlsAreNotExposed)
     for (int i = 0; i < homeInterface->childCount(); ++i)
         names.append(homeInterface->child(i)->text(QAccessible::Name));
     EXPECT_EQ(names, QStringList({QStringLiteral("Color Adjustment")}));
+}
+
+// What a page builds in place, a group or a plain container, exposes only the controls shown.
+TEST_F(AccessibilityTest, GroupsAndContainersExposeOnlyTheControlsShown)
+{
+    QDialog dialog;
+    auto* group = new QGroupBox(QStringLiteral("Apply to"), &dialog);
+    group->setGeometry(0, 0, 200, 60);
+    new QPushButton(QStringLiteral("Shown"), group);
+    (new QPushButton(QStringLiteral("Put away"), group))->hide();
+    auto* container = new QWidget(&dialog);
+    container->setGeometry(0, 70, 200, 40);
+    (new QPushButton(QStringLiteral("Also put away"), container))->hide();
+    dialog.show();
+
+    QAccessibleInterface* groupInterface = QAccessible::queryAccessibleInterface(group);
+    EXPECT_EQ(groupInterface->text(QAccessible::Name), QStringLiteral("Apply to"));
+    ASSERT_EQ(groupInterface->childCount(), 1);
+    EXPECT_EQ(groupInterface->child(0)->text(QAccessible::Name), QStringLiteral("Shown"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(container)->childCount(), 0);
+    const std::vector<std::string> faults = accessibilityFaults(dialog);
+    EXPECT_EQ(faults, std::vector<std::string>()) << joined(faults);
 }
 
 TEST_F(AccessibilityTest, WallPictureSaysWhichDisplayIsHighlighted)
