@@ -74,18 +74,16 @@ CIpSearchDlg::CIpSearchDlg(UiContext& ui, QWidget* parent) : QDialog(parent), m_
 
     auto* search = new QPushButton(QStringLiteral("Search display"), this);
     setControlId(search, IpSearchControl::Search);
-    search->setAutoDefault(false);
     search->setGeometry(du.rect(10, 222, 70, 16));
     connect(search, &QPushButton::clicked, this, &CIpSearchDlg::SearchDisplays);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     setControlId(ok, IpSearchControl::Ok);
-    ok->setAutoDefault(false);
+    // Enter presses the button that has the focus, and "OK" from anywhere else.
     ok->setDefault(true);
     ok->setGeometry(du.rect(122, 222, 50, 16));
     connect(ok, &QPushButton::clicked, this, &CIpSearchDlg::onOk);
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
     setControlId(exit, IpSearchControl::Exit);
-    exit->setAutoDefault(false);
     exit->setGeometry(du.rect(180, 222, 50, 16));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     orderTabByLayout(*this);

@@ -127,7 +127,7 @@ void CLayoutSetupDLg::build()
     const auto button = [&](WizardControl id, const QString& text, QRect rect) {
         auto* widget = new QPushButton(text, this);
         setControlId(widget, id);
-        widget->setAutoDefault(false);
+        // Enter presses the button that has the focus, and "OK" from anywhere else.
         widget->setGeometry(rect);
         return widget;
     };
@@ -216,11 +216,8 @@ void CLayoutSetupDLg::build()
     connect(
         m_addresses, &QTableWidget::itemSelectionChanged, this, &CLayoutSetupDLg::onAddressSelectionChanged);
     connect(m_addresses, &QTableWidget::cellDoubleClicked, this, &CLayoutSetupDLg::onAddressDoubleClicked);
-    // Enter on an address opens its editor as a double-click does.
-    connect(m_addresses, &QTableWidget::activated, this, [this](const QModelIndex& index) {
-        if (!m_cellEditor->isVisible())
-            onAddressDoubleClicked(index.row(), index.column());
-    });
+    // F2 opens the editor of the current row's address as a double-click does (Enter stays "OK").
+    m_addresses->installEventFilter(this);
     m_addresses->hide();
 
     m_cellEditor = new QLineEdit(this);
@@ -555,6 +552,11 @@ bool CLayoutSetupDLg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_cellEditor && event->type() == QEvent::FocusOut)
         commitCellEditor();
+    if (watched == m_addresses && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && m_addresses->currentRow() >= 0) {
+        onAddressDoubleClicked(m_addresses->currentRow(), kAddressColumn);
+        return true;
+    }
     // Enter in the address editor keeps the address and goes back to the list; it does not end
     // the wizard.
     if (watched == m_cellEditor && event->type() == QEvent::KeyPress) {

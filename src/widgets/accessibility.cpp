@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +50,21 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         return child ? int(shownChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+};
+
+// A group of controls (not a checkable one, which Qt gives a check box of its own), named by its title.
+class GroupAccessible : public ShownChildrenAccessible
+{
+public:
+    explicit GroupAccessible(QGroupBox* group) : ShownChildrenAccessible(group, QAccessible::Grouping) { }
+
+    QString text(QAccessible::Text type) const override
+    {
+        const auto* group = static_cast<const QGroupBox*>(widget());
+        if (type == QAccessible::Name && group->accessibleName().isEmpty())
+            return group->title().remove(QLatin1Char('&'));
+        return ShownChildrenAccessible::text(type);
     }
 };
 
@@ -144,6 +160,13 @@ QAccessibleInterface* accessibleFor(const QString& key, QObject* object)
     if (key == QLatin1String("QComboBox"))
         return new DropDownAccessible(static_cast<QComboBox*>(widget));
     const QMetaObject* meta = object->metaObject();
+    // Plain containers and groups made in place list only the controls shown too.
+    if (key == QLatin1String(meta->className()) && !widget->isWindow()) {
+        if (meta == &QWidget::staticMetaObject)
+            return new ShownChildrenAccessible(widget, QAccessible::Pane);
+        if (meta == &QGroupBox::staticMetaObject && !static_cast<QGroupBox*>(widget)->isCheckable())
+            return new GroupAccessible(static_cast<QGroupBox*>(widget));
+    }
     // Answered for the most derived class only, so a class's own interface is never shadowed.
     if (key != QLatin1String(meta->className()) || !isOwnClass(meta))
         return nullptr;

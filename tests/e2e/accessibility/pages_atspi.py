@@ -2,8 +2,8 @@
 """Every page of Ordalis reached over AT-SPI, as a screen reader user or an installer's automation
 reaches it, on a simulated 3 x 3 wall behind a LAN module:
 
-1. by the keyboard alone from the start of the program: key presses only (Tab, Enter, Space),
-   reading where the focus is over the accessibility bus;
+1. by the keyboard alone from the start of the program, every page in turn: key presses only
+   (Tab, then Enter or Space), reading where the focus is over the accessibility bus;
 2. by pressing each panel item, found by its name, through its press action.
 
 On every page the window's name follows the page shown, every control a screen reader stops at has
@@ -72,8 +72,10 @@ class Tree:
         return None
 
     def faults(self, root):
-        """Controls without a name, and objects exposed that are not shown."""
+        """Controls without a name, and objects exposed that are not shown; and how many controls
+        were looked at."""
         found = []
+        controls = 0
         for acc in self.walk(root):
             role = acc.getRole()
             state = acc.getState()
@@ -81,9 +83,11 @@ class Tree:
                 extents = acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
                 found.append(f"hidden {acc.getRoleName()} \"{acc.name}\" exposed "
                              f"({extents.width} x {extents.height})")
-            elif role in self.named_roles and not acc.name.strip():
-                found.append(f"{acc.getRoleName()} without a name (description \"{acc.description}\")")
-        return found
+            elif role in self.named_roles:
+                controls += 1
+                if not acc.name.strip():
+                    found.append(f"{acc.getRoleName()} without a name (description \"{acc.description}\")")
+        return found, controls
 
 
 def describe(acc):
@@ -99,7 +103,7 @@ def wait_for_title(window, title, seconds=10):
 
 
 def by_keyboard(pyatspi, tree, window):
-    """From the start: Tab to the Remote Control item, Enter; then Tab to Video Wall Setup, Space."""
+    """From the start, every page in turn: Tab to its panel item, then Enter or Space."""
     from gi.repository import Atspi
 
     steps = []
@@ -107,9 +111,8 @@ def by_keyboard(pyatspi, tree, window):
     steps.append(describe(start))
     if start.getRole() != pyatspi.ROLE_TABLE:
         raise Failure(f"the program starts with the focus on {describe(start)}, not on the display list")
-    for target, title, press_key in (("Remote Control", "Remote Control", KEY_RETURN),
-                                     ("Video Wall Setup", HOME_TITLE, KEY_SPACE)):
-        for _ in range(30):
+    for index, (target, title) in enumerate(PAGES):
+        for _ in range(40):
             focused = tree.focused(window)
             if focused is not None and focused.getRole() == pyatspi.ROLE_PUSH_BUTTON and focused.name == target:
                 break
@@ -121,7 +124,7 @@ def by_keyboard(pyatspi, tree, window):
             steps.append(describe(tree.focused(window)))
         else:
             raise Failure(f'Tab never reached "{target}": {" -> ".join(steps)}')
-        key(Atspi, press_key)
+        key(Atspi, KEY_RETURN if index % 2 == 0 else KEY_SPACE)
         wait_for_title(window, title)
         steps.append(f"[{title}]")
     return steps
@@ -163,9 +166,10 @@ def main():
     steps, faults = outcome
     print("by the keyboard: " + " -> ".join(steps))
     failed = False
-    for title, found in faults.items():
-        print(f'"{title}": {"; ".join(found) if found else "every control named, nothing hidden exposed"}')
-        failed = failed or bool(found)
+    for title, (found, controls) in faults.items():
+        verdict = "; ".join(found) if found else "every one named, nothing hidden exposed"
+        print(f'"{title}": {controls} controls, {verdict}')
+        failed = failed or bool(found) or controls == 0
     if failed:
         print("FAIL: a page has controls without a name or exposes hidden ones")
     return 1 if failed else 0

@@ -3,6 +3,7 @@
 #include "pages/command_sets_dialog.h"
 #include "pages/data_log_dialog.h"
 #include "pages/status_dialog.h"
+#include "pages/target_chooser.h"
 #include "pages/value_slider_dialog.h"
 #include "setup/auto_setup_dialog.h"
 #include "setup/ip_search_dialog.h"
@@ -12,8 +13,11 @@
 #include "widgets/artwork.h"
 #include "widgets/wall_picture.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -168,6 +172,70 @@ TEST_P(DialogAccessibilityTest, NamedOperableFromTheKeyboardAndNothingHiddenExpo
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, DialogAccessibilityTest, testing::ValuesIn(kDialogs), caseName<DialogCase>);
 
+// Enter presses the default button, Escape the cancel one, wherever the dialog has them.
+struct DialogKeyCase
+{
+    const char* what;
+    std::function<std::unique_ptr<QDialog>(UiContext&)> make;
+    Qt::Key key;
+    int result; // the dialog's result after the key
+    int focus = 0; // the id of the button with the focus; 0: as the dialog opens
+};
+
+const DialogKeyCase kDialogKeys[] = {
+    {"about box, Enter is OK", [](UiContext&) { return std::make_unique<CABOUTDLG>(); }, Qt::Key_Return,
+        QDialog::Accepted},
+    {"layout wizard, Enter is OK", [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"layout wizard, Escape is Cancel", [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); },
+        Qt::Key_Escape, QDialog::Rejected},
+    {"auto setup choice, Enter is Next", [](UiContext&) { return std::make_unique<CAutoSetup1Dlg>(); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"auto setup choice, Escape is Cancel", [](UiContext&) { return std::make_unique<CAutoSetup1Dlg>(); },
+        Qt::Key_Escape, QDialog::Rejected},
+    {"display IP search, Enter is OK", [](UiContext& ui) { return std::make_unique<CIpSearchDlg>(ui); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"display IP search, Escape is Exit", [](UiContext& ui) { return std::make_unique<CIpSearchDlg>(ui); },
+        Qt::Key_Escape, QDialog::Rejected},
+    {"value slider, Enter is OK", [](UiContext& ui) { return std::make_unique<CVALUEBOX>(ui.app.console); },
+        Qt::Key_Return, QDialog::Accepted},
+    {"value slider, Escape is Cancel",
+        [](UiContext& ui) { return std::make_unique<CVALUEBOX>(ui.app.console); }, Qt::Key_Escape,
+        QDialog::Rejected},
+    // Enter on a focused button presses that button, not the default one.
+    {"layout wizard, Enter on Cancel", [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); },
+        Qt::Key_Return, QDialog::Rejected, static_cast<int>(WizardControl::Cancel)},
+    {"layout wizard, Enter on Auto Setup",
+        [](UiContext& ui) { return std::make_unique<CLayoutSetupDLg>(ui); }, Qt::Key_Return, 2,
+        static_cast<int>(WizardControl::AutoSetup)},
+    {"display IP search, Enter on Exit", [](UiContext& ui) { return std::make_unique<CIpSearchDlg>(ui); },
+        Qt::Key_Return, QDialog::Rejected, static_cast<int>(IpSearchControl::Exit)},
+    {"value slider, Enter on Cancel",
+        [](UiContext& ui) { return std::make_unique<CVALUEBOX>(ui.app.console); }, Qt::Key_Return,
+        QDialog::Rejected, static_cast<int>(ValueSliderControl::Cancel)},
+};
+
+class DialogKeyTest : public AccessibilityTest, public testing::WithParamInterface<DialogKeyCase>
+{
+};
+
+TEST_P(DialogKeyTest, EnterAndEscapeEndTheDialogAsItsButtonsDo)
+{
+    const DialogKeyCase& c = GetParam();
+    std::unique_ptr<QDialog> dialog = c.make(ui);
+    dialog->setResult(-1);
+    dialog->show();
+    activate(*dialog);
+    if (c.focus != 0)
+        control(dialog.get(), c.focus)->setFocus(Qt::TabFocusReason);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : dialog.get(), c.key);
+    EXPECT_FALSE(dialog->isVisible()) << c.what;
+    EXPECT_EQ(dialog->result(), c.result) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeyTest, testing::ValuesIn(kDialogKeys), caseName<DialogKeyCase>);
+
 TEST_F(AccessibilityTest, HomeTabOrderFollowsThePanelThenTheLayout)
 {
     activate(home());
@@ -237,6 +305,28 @@ TEST_F(AccessibilityTest, HiddenPanelItemsAndHomeControlsAreNotExposed)
     EXPECT_EQ(names, QStringList({QStringLiteral("Color Adjustment")}));
 }
 
+// What a page builds in place, a group or a plain container, exposes only the controls shown.
+TEST_F(AccessibilityTest, GroupsAndContainersExposeOnlyTheControlsShown)
+{
+    QDialog dialog;
+    auto* group = new QGroupBox(QStringLiteral("Apply to"), &dialog);
+    group->setGeometry(0, 0, 200, 60);
+    new QPushButton(QStringLiteral("Shown"), group);
+    (new QPushButton(QStringLiteral("Put away"), group))->hide();
+    auto* container = new QWidget(&dialog);
+    container->setGeometry(0, 70, 200, 40);
+    (new QPushButton(QStringLiteral("Also put away"), container))->hide();
+    dialog.show();
+
+    QAccessibleInterface* groupInterface = QAccessible::queryAccessibleInterface(group);
+    EXPECT_EQ(groupInterface->text(QAccessible::Name), QStringLiteral("Apply to"));
+    ASSERT_EQ(groupInterface->childCount(), 1);
+    EXPECT_EQ(groupInterface->child(0)->text(QAccessible::Name), QStringLiteral("Shown"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(container)->childCount(), 0);
+    const std::vector<std::string> faults = accessibilityFaults(dialog);
+    EXPECT_EQ(faults, std::vector<std::string>()) << joined(faults);
+}
+
 TEST_F(AccessibilityTest, WallPictureSaysWhichDisplayIsHighlighted)
 {
     CTestPatternCtrl* picture = home().wallPicture();
@@ -254,6 +344,64 @@ TEST_F(AccessibilityTest, WallPictureSaysWhichDisplayIsHighlighted)
         iface->text(QAccessible::Description), QStringLiteral("Display 7 is highlighted (column 1, row 1)"));
     picture->setHighlightedCell(255);
     EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("No display is highlighted"));
+}
+
+// The picture that picks the display the page sends to is operated by the arrow keys too.
+TEST_F(AccessibilityTest, ArrowKeysPickTheTargetDisplayInTheWallPicture)
+{
+    app.settings.CommandTarget.setBoth(1); // display 1, not all
+    pressItem(home(), 6);
+    ASSERT_EQ(shownPage()->pageNumber(), PageNumber::TestPattern);
+    auto* picture = control<CTestPatternCtrl>(shownPage(), TargetChooser::WallPicture);
+    ASSERT_NE(picture, nullptr);
+    activate(home());
+    picture->setFocus(Qt::TabFocusReason);
+    // Bottom-left start on 3 x 3: 1 2 3 along the bottom row, 6 5 4 above them.
+    const struct
+    {
+        Qt::Key key;
+        int display;
+        const char* description;
+    } steps[] = {
+        {Qt::Key_Right, 2, "Display 2 is highlighted (column 2, row 3)"},
+        {Qt::Key_Down, 2, "Display 2 is highlighted (column 2, row 3)"}, // the bottom edge
+        {Qt::Key_Up, 5, "Display 5 is highlighted (column 2, row 2)"},
+        {Qt::Key_Left, 6, "Display 6 is highlighted (column 1, row 2)"},
+        {Qt::Key_Left, 6, "Display 6 is highlighted (column 1, row 2)"}, // the left edge
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(picture, step.key);
+        EXPECT_EQ(accessibleText(picture, QAccessible::Description), QString::fromLatin1(step.description));
+        EXPECT_EQ(app.settings.CommandTarget.current, step.display) << step.description;
+    }
+}
+
+// With a LAN connection per display, F2 edits the current display's address and Enter keeps it;
+// neither ends the wizard.
+TEST_F(AccessibilityTest, WizardAddressIsEditedFromTheKeyboard)
+{
+    app.ConnectionKind = 2;
+    app.IpTable[1] = QStringLiteral("10.0.0.2");
+    CLayoutSetupDLg wizard(ui);
+    wizard.show();
+    activate(wizard);
+    auto* list = control<QTableWidget>(&wizard, WizardControl::AddressList);
+    auto* editor = control<QLineEdit>(&wizard, WizardControl::CellEditor);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentCell(1, 0);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("10.0.0.2"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("10.0.0.22"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->item(1, 1)->text(), QStringLiteral("10.0.0.22"));
+    EXPECT_EQ(app.IpTable[1], QStringLiteral("10.0.0.22"));
+    wizard.hide();
 }
 
 struct WizardNameCase

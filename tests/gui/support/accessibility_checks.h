@@ -24,9 +24,9 @@ namespace ordalis::test {
 // What every control of a page or dialog must offer the keyboard and assistive tools, checked by
 // accessibilityFaults() on a shown page or dialog:
 // - Every visible push button, picture button, radio, check box, drop-down list, edit, slider, spin
-//   box, list and table has a non-empty accessible name: its caption, else the label beside it
-//   (QLabel::setBuddy), else setAccessibleName. A drop-down list is named by its label, never by its
-//   current entry. A control that shows only a picture says what it does.
+//   box, list and table, and every other widget that takes focus from Tab, has a non-empty accessible name:
+//   its caption, else the label beside it (QLabel::setBuddy), else setAccessibleName. A drop-down list is
+//   named by its label, never by its current entry. A control that shows only a picture says what it does.
 // - Every one of them that is enabled takes focus from Tab and is reached by pressing Tab from the
 //   first, and Tab comes round again: lists and tables do not keep it (makeReportList). The pages
 //   and dialogs order Tab by position (orderTabByLayout); nothing else is needed for that.
@@ -39,7 +39,8 @@ inline bool isControl(const QWidget* widget)
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget)
         || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
         || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
-        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
+        || (widget->focusPolicy() & Qt::TabFocus);
 }
 
 // The controls below root, in creation order: not those inside another control (a drop-down's edit,
