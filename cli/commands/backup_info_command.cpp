@@ -1,8 +1,9 @@
-// backup-info: the records of a back-up file, one line each.
+// backup-info: the records of a back-up file as the back-up page lists them, or byte by byte.
 #include "backup/backup_fields.h"
 #include "backup/backup_file.h"
 #include "cli_command.h"
 #include "protocol/printable_text.h"
+#include "rules/backup_list.h"
 
 #include <cstdio>
 #include <span>
@@ -59,13 +60,33 @@ void printRecord(std::ostream& out, const BackupRecord& record, std::size_t posi
     out << '\n';
 }
 
+// The page's list: a heading line, then one line per record, tab-separated. A cell holds no tab
+// or line break: its outside bytes are escaped.
+void printList(const CliContext& context, const BackupTable& table)
+{
+    const auto& columns = backupColumns();
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        context.out << (column ? "\t" : "") << columns[column].heading;
+    }
+    context.out << '\n';
+    for (std::size_t position = 0; position < table.displayCount; ++position) {
+        for (int column = 0; column < kBackupColumnCount; ++column) {
+            context.out << (column ? "\t" : "")
+                        << backupCell(table.records[position], column, context.modelRow).toStdString();
+        }
+        context.out << '\n';
+    }
+}
+
 int backupInfo(const CliContext& context, const std::vector<std::string>& args)
 {
-    if (args.size() != 1) {
-        return usageError(context, "backup-info takes one file");
+    const bool raw = !args.empty() && args[0] == "--raw";
+    if (args.size() != (raw ? 2u : 1u)) {
+        return usageError(context, "backup-info takes [--raw] FILE");
     }
+    const std::string& path = args.back();
     BackupTable table;
-    const BackupLoadStatus status = LoadBackupFile(args[0], table);
+    const BackupLoadStatus status = LoadBackupFile(path, table);
     if (status == BackupLoadStatus::CouldNotOpen) {
         context.err << "File could not be opened!\n";
         return kExitFailed;
@@ -75,8 +96,12 @@ int backupInfo(const CliContext& context, const std::vector<std::string>& args)
         return kExitFailed;
     }
     // A check-byte failure still replaced the records: show what was read.
-    for (std::size_t position = 0; position < table.displayCount; ++position) {
-        printRecord(context.out, table.records[position], position);
+    if (raw) {
+        for (std::size_t position = 0; position < table.displayCount; ++position) {
+            printRecord(context.out, table.records[position], position);
+        }
+    } else {
+        printList(context, table);
     }
     if (status == BackupLoadStatus::CheckByteError) {
         context.err << "File format error!\n";
@@ -85,8 +110,10 @@ int backupInfo(const CliContext& context, const std::vector<std::string>& args)
     return kExitOk;
 }
 
-const CommandRegistration registration {
-    {"backup-info", "FILE", "print the records of a back-up file, one line each", &backupInfo}};
+const CommandRegistration registration {{"backup-info", "[--raw] FILE",
+    "print a back-up file's records in the back-up page's 28 columns, tab-separated", &backupInfo,
+    "  --raw   one line per record instead: its position, every field's raw value by command code and\n"
+    "          the check byte, with the one expected when it differs\n"}};
 
 } // namespace
 

@@ -75,7 +75,7 @@ inline constexpr std::array<PageInfo, 7> kPages {{
         8, true},
     {PageNumber::Rs232Command, 5, PageAction::GoRs232Command, "RS232 Command", kTitleId, kExitId, 8, false},
     {PageNumber::TestPattern, 6, PageAction::GoTestPattern, "Test Pattern", kOtherTitleId, kExitId, 8, true},
-    {PageNumber::BackUp, 7, PageAction::GoBackUp, "Back Up / Restore", kOtherTitleId, kExitId, 8, false},
+    {PageNumber::BackUp, 7, PageAction::GoBackUp, "Back Up / Restore", kOtherTitleId, kExitId, 8, true},
 }};
 
 // The page's row, or nullptr for a number that names no page.

@@ -87,7 +87,7 @@ TEST(CliHelp, PrintsTheHelpTextWithRealLineBreaks)
 
 TEST(CliBackupInfo, GoodFiles)
 {
-    const CliRun one = runCli({"backup-info", kDataDir + "one_display.bin"});
+    const CliRun one = runCli({"backup-info", "--raw", kDataDir + "one_display.bin"});
     EXPECT_EQ(one.exitCode, 0);
     EXPECT_EQ(one.out,
         "0\tID=1\tSER=\"SN0A1B2C3D4E5\"\tMNA=\"VW55-A1      "
@@ -97,11 +97,25 @@ TEST(CliBackupInfo, GoodFiles)
         "POE=3\tVDL=1\tVWF=1\tMAT=0x32\tDIV=0x11\tCHK=0xCC\n");
     EXPECT_TRUE(one.err.empty());
 
-    const CliRun wall = runCli({"backup-info", kDataDir + "wall_25.bin"});
+    const CliRun wall = runCli({"backup-info", "--raw", kDataDir + "wall_25.bin"});
     EXPECT_EQ(wall.exitCode, 0);
     const auto lines = wall.lines();
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_TRUE(lines[24].starts_with("24\tID=25\tSER=\"SN00000001024\"\tMNA=")) << lines[24];
+}
+
+// The page's list: a heading line, then the 28 cells of each record.
+TEST(CliBackupInfo, ListsTheColumnsOfThePage)
+{
+    const CliRun one = runCli({"backup-info", kDataDir + "one_display.bin"});
+    EXPECT_EQ(one.exitCode, 0);
+    EXPECT_EQ(one.out,
+        "ID\tSN\tModel Name\tInput\tScheme\tContrast\tBrightness\tSharpness\tHue\tSaturation\tBacklight\t"
+        "Gamma\tCalibration\tColor Temp\tR Gain\tG Gain\tB Gain\tR Offset\tG Offset\tB Offset\tVideo Wall\t"
+        "Pwr On Delay\tVideo Delay\tFrame\tMatrix X\tMatrix Y\tDiv. X\tDiv. Y\n"
+        "1\tSN0A1B2C3D4E5\tVW55-A1\tHDMI1\tUser\t50\t50\t12\t50\t50\t80\t2.2\tSingle\t6500\t256\t256\t256\t"
+        "0\t0\t0\tOn\t2.15\tAuto\tOn\t3\t2\t1\t1\n");
+    EXPECT_TRUE(one.err.empty());
 }
 
 TEST(CliBackupInfo, BadFiles)
@@ -119,13 +133,13 @@ TEST(CliBackupInfo, BadFiles)
         {kDataDir + "bad_check.bin", "File format error!\n", 2},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli({"backup-info", c.path});
+        const CliRun run = runCli({"backup-info", "--raw", c.path});
         EXPECT_EQ(run.exitCode, 1) << c.path.toStdString();
         EXPECT_EQ(run.err, c.err) << c.path.toStdString();
         EXPECT_EQ(run.lines().size(), c.lines) << c.path.toStdString();
     }
     // The record whose check failed says so.
-    const auto lines = runCli({"backup-info", kDataDir + "bad_check.bin"}).lines();
+    const auto lines = runCli({"backup-info", "--raw", kDataDir + "bad_check.bin"}).lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].ends_with("\tCHK=0xCC"));
     EXPECT_TRUE(lines[1].ends_with("\tCHK=0x76 (expected 0xA9)"));
@@ -141,7 +155,8 @@ TEST(CliBackupInfo, NotAFileIsRefusedAtOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
         // A bound for a hang, not a measure: the refusal takes no wait at all.
-        const CliRun run = runCli({"backup-info", path}, QProcessEnvironment::systemEnvironment(), 5000);
+        const CliRun run
+            = runCli({"backup-info", "--raw", path}, QProcessEnvironment::systemEnvironment(), 5000);
         EXPECT_EQ(run.exitCode, 1) << path.toStdString();
         EXPECT_EQ(run.err, "File could not be opened!\n") << path.toStdString();
         EXPECT_TRUE(run.out.empty()) << path.toStdString();
@@ -165,7 +180,7 @@ TEST(CliBackupInfo, TextFieldsAreQuotedAndEscaped)
     ASSERT_EQ(out.write(file), file.size());
     out.close();
 
-    const CliRun run = runCli({"backup-info", out.fileName()});
+    const CliRun run = runCli({"backup-info", "--raw", out.fileName()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
         "0\tID=1\tSER=\"A\\\"B\\\\C\\x1B\\x9B      \"\tMNA=\"VW55\\x0A        "
@@ -239,8 +254,8 @@ TEST(CliUsage, HelpForTheToolAndEachCommand)
     const CliRun tool = runCli({"--help"});
     EXPECT_EQ(tool.exitCode, 0);
     EXPECT_TRUE(tool.out.starts_with("Usage: ordalis-cli [OPTIONS] COMMAND [ARGS]\n")) << tool.out;
-    for (const char* name : {"auto-setup", "backup-info", "commands", "discover", "help", "power", "read",
-             "read-all", "send", "status", "write"})
+    for (const char* name : {"auto-setup", "backup", "backup-info", "commands", "diff", "restore", "discover",
+             "help", "power", "read", "read-all", "send", "status", "write"})
         EXPECT_NE(tool.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     for (const char* option : linkAndWall)
         EXPECT_NE(tool.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
@@ -253,7 +268,11 @@ TEST(CliUsage, HelpForTheToolAndEachCommand)
         bool takesLink;
     };
     const Case commands[] = {
-        {"backup-info", "Usage: ordalis-cli [--model ROW] backup-info FILE\n", {}, false},
+        {"backup-info", "Usage: ordalis-cli [--model ROW] backup-info [--raw] FILE\n", {"--raw"}, false},
+        {"backup", "Usage: ordalis-cli [OPTIONS] backup FILE LINK\n", {}, true},
+        {"restore", "Usage: ordalis-cli [OPTIONS] restore FILE LINK [--yes] [--verify]\n",
+            {"--yes", "--verify"}, true},
+        {"diff", "Usage: ordalis-cli [OPTIONS] diff FILE LINK\n", {}, true},
         {"commands", "Usage: ordalis-cli [--model ROW] commands\n", {}, false},
         {"help", "Usage: ordalis-cli [--model ROW] help CODE\n", {}, false},
         {"write", "Usage: ordalis-cli [OPTIONS] write TARGET CODE VALUE LINK [--json]\n", {"--json"}, true},

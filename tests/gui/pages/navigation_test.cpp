@@ -36,7 +36,7 @@ constexpr ExpectedPage kExpectedPages[] = {
     {146, 4, "Remote Control", 1912, 1047, true},
     {147, 5, "RS232 Command", 1053, 1037, false},
     {148, 6, "Test Pattern", 1912, 1037, true},
-    {274, 7, "Back Up / Restore", 1912, 1037, false},
+    {274, 7, "Back Up / Restore", 1912, 1037, true},
 };
 
 const ExpectedPage& expectedPage(PageNumber number)
