@@ -1,6 +1,7 @@
 #include "page_fixture.h"
 #include "pages/test_pattern_page.h"
 #include "patterns/test_pattern_window.h"
+#include "tests/gui/support/accessibility_checks.h"
 #include "widgets/wall_picture.h"
 
 #include <QAbstractButton>
@@ -13,8 +14,6 @@
 #include <QTimer>
 
 #include <gmock/gmock.h>
-
-#include <set>
 
 namespace ordalis::test {
 namespace {
@@ -188,7 +187,7 @@ TEST_F(TestPatternPageTest, EachButtonItsPattern)
 }
 
 // Both groups are exposed by their titles with their buttons inside, so the two "Black" buttons
-// are told apart; every button is named by its caption and reached by Tab.
+// are told apart; every button is named by its caption, and each control is reached by Tab.
 TEST_F(TestPatternPageTest, ButtonsAreNamedInTheirGroupsAndReachedByTab)
 {
     app.settings.DisplayModel.setBoth(2);
@@ -226,15 +225,6 @@ TEST_F(TestPatternPageTest, ButtonsAreNamedInTheirGroupsAndReachedByTab)
         {1098, "SMPTE Bar", computerGroup},
     };
 
-    shown->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
-    control<QWidget>(shown.get(), 1099)->setFocus(Qt::TabFocusReason);
-    std::set<QWidget*> reached;
-    for (int i = 0; i < 60; ++i) {
-        reached.insert(QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         auto* button = control<QAbstractButton>(shown.get(), b.id);
@@ -247,8 +237,8 @@ TEST_F(TestPatternPageTest, ButtonsAreNamedInTheirGroupsAndReachedByTab)
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->role(), QAccessible::Grouping);
         EXPECT_EQ(group->text(QAccessible::Name), b.group);
-        EXPECT_TRUE(reached.count(button));
     }
+    EXPECT_EQ(accessibilityFaults(*shown), std::vector<std::string>());
 }
 
 // A click on a display picks it; a click on the gap between two cells picks nothing.
