@@ -2,6 +2,7 @@
 
 #include "app/ctavrin_app.h"
 #include "pages/target_chooser.h"
+#include "pages/value_page.h"
 #include "patterns/test_pattern_window.h"
 #include "rules/send_with_status.h"
 #include "rules/test_pattern_buttons.h"
@@ -15,19 +16,6 @@ namespace ordalis {
 namespace {
 
 constexpr CommandCode kTpp("TPP");
-
-QColor colourOf(StatusColour colour)
-{
-    switch (colour) {
-    case StatusColour::Succeeded:
-        return {0, 255, 0};
-    case StatusColour::Failed:
-        return {255, 0, 0};
-    case StatusColour::Running:
-        break;
-    }
-    return {0, 0, 255};
-}
 
 // Buttons in rows of four inside their group, 60 x 14 dialog units each, in the group's units.
 QRect buttonUnits(int index)
@@ -86,7 +74,7 @@ CPAGE6::CPAGE6(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Test
 void CPAGE6::sendInternalPattern(std::uint8_t value)
 {
     SendWithStatus(app(), app().settings.CommandTarget.current, kTpp, value,
-        [this](const StatusLine& line) { showStatus(line.text, colourOf(line.colour)); });
+        [this](const StatusLine& line) { showStatus(line.text, statusInk(line.colour)); });
 }
 
 void CPAGE6::showComputerPattern(int pattern)
