@@ -1,20 +1,10 @@
 // The test pattern page on the real serial port and socket against the simulator: the displays'
 // own patterns sent to all and to one display, and a display that does not answer.
-#include "app/ctavrin_app.h"
-#include "link/lan_link.h"
 #include "pages/test_pattern_page.h"
-#include "platform/event_loop_waiter.h"
-#include "platform/qt_lan_connection.h"
-#include "platform/qt_serial_port.h"
-#include "platform/steady_clock.h"
+#include "tests/e2e/real_app.h"
 #include "tests/e2e/sim_runner.h"
-#include "tests/fakes/fake_clock.h"
-#include "tests/fakes/fake_host_addresses.h"
-#include "tests/fakes/fake_prompts.h"
-#include "tests/fakes/virtual_timer_service.h"
 #include "tests/gui/support/gui_fixture.h"
 #include "tests/support/hex_bytes.h"
-#include "widgets/ui_context.h"
 #include "widgets/wall_picture.h"
 
 #include <QDir>
@@ -34,7 +24,7 @@ enum class Link { SerialWithEcho, Lan };
 
 constexpr int kStatusLine = 1152;
 
-class TestPatternPageE2eTest : public testing::TestWithParam<Link>, public SimRunner
+class TestPatternPageE2eTest : public testing::TestWithParam<Link>, public SimRunner, public RealApp
 {
 protected:
     void SetUp() override
@@ -58,17 +48,7 @@ protected:
         }
         ASSERT_TRUE(start(config));
         if (GetParam() == Link::Lan) {
-            app.ConnectionKind = 1;
-            app.settings.TelnetPort.setBoth(sim->lanPort());
-            app.DisplayList.resize(1);
-            app.DisplayList[0].address = QStringLiteral("127.0.0.1");
-            LanLink(app).ConnectDisplaySocket(1);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const CClientSocket* socket = app.DisplayList[0].connection.get();
-                    return socket && socket->state == CClientSocket::kStateWritable;
-                },
-                5000));
+            ASSERT_TRUE(connectLan(sim->lanPort()));
         }
         page = std::make_unique<CPAGE6>(ui);
         page->show();
@@ -77,6 +57,8 @@ protected:
     void TearDown() override
     {
         page.reset();
+        app.DisplayList.clear();
+        app.ComPortHandle.reset();
         if (sim)
             sim->stop();
     }
@@ -96,16 +78,6 @@ protected:
     QString status() const { return control<QLabel>(page.get(), kStatusLine)->text(); }
 
     QTemporaryDir dir;
-    SteadyClock clock;
-    EventLoopWaiter waiter {clock};
-    FakeClock timerClock;
-    VirtualTimerService timers {timerClock, waiter};
-    FakePrompts prompts;
-    QtSerialPortFactory serialPorts {waiter};
-    QtLanConnectionFactory lanConnections {waiter};
-    FakeHostAddresses hosts;
-    CTavrinApp app {Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts}};
-    UiContext ui {app, timers};
     std::unique_ptr<CPAGE6> page;
 };
 
