@@ -15,12 +15,12 @@
 #include "platform/qt_lan_connection.h"
 #include "platform/qt_serial_port.h"
 #include "platform/steady_clock.h"
+#include "simulator_process.h"
 #include "tests/fakes/fake_host_addresses.h"
 #include "tests/fakes/fake_prompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -59,40 +59,15 @@ double cpuSeconds()
 }
 
 // ordalis-wallsim with three displays, the third silent.
-class Simulator
+class Simulator : public bench::SimulatorProcess
 {
 public:
     explicit Simulator(const QStringList& endpoints)
+        : SimulatorProcess(QStringList {"--displays", "3", "--silent", "3", "--set", "2:BRI=3C", "--latency",
+                               "0", "--latency-step", "0", "--no-pacing"}
+            + endpoints)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(ORDALIS_WALLSIM_PATH),
-            QStringList {"--displays", "3", "--silent", "3", "--set", "2:BRI=3C", "--latency", "0",
-                "--latency-step", "0", "--no-pacing"}
-                + endpoints);
-        QByteArray out;
-        while (!out.contains("ready\n") && m_process.waitForReadyRead(5000))
-            out += m_process.readAllStandardOutput();
-        for (const QByteArray& line : out.split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() == 2 && words[0] == "serial")
-                serialPath = QString::fromLatin1(words[1]);
-            if (words.size() == 2 && words[0] == "lan")
-                lanPort = words[1].mid(words[1].lastIndexOf(':') + 1).toInt();
-        }
     }
-    ~Simulator()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    QString serialPath;
-    int lanPort = 0;
-
-private:
-    QProcess m_process;
 };
 
 // The application on the real link, message boxes recorded, reaching the simulator.
