@@ -151,6 +151,7 @@ CPAGE7::CPAGE7(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Back
     for (const BackupColumn& column : backupColumns())
         headings << QString::fromLatin1(column.heading);
     m_list->setHorizontalHeaderLabels(headings);
+    m_list->verticalHeader()->setDefaultSectionSize(du.y(10));
     for (int column = 0; column < kBackupColumnCount; ++column)
         m_list->setColumnWidth(column, du.x(backupColumns()[std::size_t(column)].width));
 
@@ -210,6 +211,9 @@ template<typename Operation> void CPAGE7::runBlocking(Operation operation)
     if (m_busy)
         return;
     m_busy = true;
+    // The bar shows this operation's reads or displays from the first one done.
+    m_progress->setValue(0);
+    m_progress->setFormat(QString());
     Report report(*this);
     operation(report);
     // Clicks and keys that came meanwhile wait in the queue: they reach the filter now, while the

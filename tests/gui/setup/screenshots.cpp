@@ -1,8 +1,9 @@
-// Writes the set-up dialogs and the RS232 command page as PNG files for the documentation;
+// Writes the set-up dialogs, the RS232 command page and the back-up page as PNG files for the documentation;
 // scripts/screenshots runs it:
 //   xvfb-run -a build/dev/tests/gui/setup/setup_screenshots docs/screenshots
 // The dialogs run on the fake link and virtual timers with made-up answers; the command page
 // talks to a simulated chain over a pseudo-terminal.
+#include "backup_screenshots.h"
 #include "pages/command_sets_dialog.h"
 #include "pages/rs232_command_page.h"
 #include "pages/status_dialog.h"
@@ -240,5 +241,6 @@ int main(int argc, char** argv)
         status.hide();
     }
     ok = shootConsole(shots) && ok;
+    ok = shootBackupPage(folder) && ok;
     return ok ? 0 : 1;
 }
