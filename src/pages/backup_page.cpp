@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -218,8 +219,11 @@ template<typename Operation> void CPAGE7::runBlocking(Operation operation)
     operation(report);
     // Clicks and keys that came meanwhile wait in the queue: they reach the filter now, while the
     // page is still busy, and go no further.
+    // A close among them takes the page down once this handler has returned.
+    const QPointer<CPAGE7> alive(this);
     QCoreApplication::processEvents();
-    m_busy = false;
+    if (alive)
+        m_busy = false;
 }
 
 void CPAGE7::OnLoadFromDisplays()
