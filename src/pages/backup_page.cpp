@@ -21,19 +21,6 @@ namespace ordalis {
 
 namespace {
 
-QColor colourOf(StatusColour colour)
-{
-    switch (colour) {
-    case StatusColour::Succeeded:
-        return {0, 255, 0};
-    case StatusColour::Failed:
-        return {255, 0, 0};
-    case StatusColour::Running:
-        break;
-    }
-    return {0, 0, 255};
-}
-
 bool isInput(QEvent::Type type)
 {
     switch (type) {
@@ -94,7 +81,7 @@ public:
     explicit Report(CPAGE7& page) : m_page(page) { }
 
     void operation(const QString& text) override { m_page.m_operation->setText(text); }
-    void status(const StatusLine& line) override { m_page.showStatus(line.text, colourOf(line.colour)); }
+    void status(const StatusLine& line) override { m_page.showStatus(line); }
     void message(const QString& text, PromptIcon icon) override
     {
         if (Prompts* prompts = m_page.app().services.prompts)

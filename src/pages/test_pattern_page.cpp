@@ -16,19 +16,6 @@ namespace {
 
 constexpr CommandCode kTpp("TPP");
 
-QColor colourOf(StatusColour colour)
-{
-    switch (colour) {
-    case StatusColour::Succeeded:
-        return {0, 255, 0};
-    case StatusColour::Failed:
-        return {255, 0, 0};
-    case StatusColour::Running:
-        break;
-    }
-    return {0, 0, 255};
-}
-
 // Buttons in rows of four inside their group, 60 x 14 dialog units each, in the group's units.
 QRect buttonUnits(int index)
 {
@@ -86,7 +73,7 @@ CPAGE6::CPAGE6(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Test
 void CPAGE6::sendInternalPattern(std::uint8_t value)
 {
     SendWithStatus(app(), app().settings.CommandTarget.current, kTpp, value,
-        [this](const StatusLine& line) { showStatus(line.text, colourOf(line.colour)); });
+        [this](const StatusLine& line) { showStatus(line); });
 }
 
 void CPAGE6::showComputerPattern(int pattern)
