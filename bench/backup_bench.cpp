@@ -15,32 +15,20 @@
 // floor, as a floor of the records alone; "ratio" counts it in.
 // The displays answer without delay (--latency 0 --latency-step 0): their latency is not the
 // program's.
-#include "app/ctavrin_app.h"
-#include "app/display_list.h"
 #include "backup/backup_fields.h"
-#include "link/connection_keeper.h"
-#include "link/connection_wait.h"
 #include "link/lan_link.h"
 #include "link/link_backends.h"
 #include "link/serial_link.h"
 #include "platform/event_loop_waiter.h"
-#include "platform/qt_lan_connection.h"
-#include "platform/qt_serial_port.h"
-#include "platform/steady_clock.h"
 #include "rules/backup_operations.h"
-#include "simulator_process.h"
-#include "tests/fakes/fake_host_addresses.h"
-#include "tests/fakes/fake_prompts.h"
+#include "simulated_wall.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 
 namespace {
 
@@ -95,96 +83,19 @@ public:
     QString last;
 };
 
-// The application on the real link to 25 simulated displays.
-class Wall
+// The application on the real link to 25 simulated displays, a 5 x 5 wall, answering at once.
+class Wall : public bench::SimulatedWall<EventLoopWaiter>
 {
 public:
     explicit Wall(bool serial)
-        : m_sim(
-            QStringList {"--displays", QString::number(kDisplays), "--latency", "0", "--latency-step", "0"}
-            + (serial ? QStringList {"--serial", "--link", portLink()} : QStringList {"--lan", "0"}))
+        : SimulatedWall(
+            serial, {"--displays", QString::number(kDisplays), "--latency", "0", "--latency-step", "0"}, 5, 5)
     {
-        app.ShowErrorBoxes = false;
-        app.DataFolder = m_data.path();
-        app.settings.ComPort.setBoth(kComPort);
-        app.WallColumns = 5;
-        app.WallRows = 5;
-        if (serial)
-            return;
-        app.ConnectionKind = std::uint8_t(ConnectionKind::Lan);
-        app.settings.IpAddress.setBoth(QStringLiteral("127.0.0.1"));
-        app.settings.TelnetPort.setBoth(m_sim.lanPort);
-        BuildDisplayList(app);
-        ConnectionKeeper(app).LanWatchdog();
-        waitForConnections(app, 2000);
     }
-    ~Wall()
-    {
-        app.DisplayList.clear();
-        app.ComPortHandle.reset();
-    }
-
-    bool ready() const
-    {
-        return app.ConnectionKind == 0 ? !m_sim.serialPath.isEmpty()
-                                       : !app.DisplayList.empty() && app.DisplayList[0].connection
-                && app.DisplayList[0].connection->state == CClientSocket::kStateWritable;
-    }
-
-private:
-    static constexpr int kComPort = 120;
-    QString portLink() const
-    {
-        return QDir(m_data.path()).filePath(QStringLiteral("ports/COM%1").arg(kComPort));
-    }
-
-    QTemporaryDir m_data;
-    bench::SimulatorProcess m_sim;
-    SteadyClock m_clock;
-    EventLoopWaiter m_waiter {m_clock};
-    FakePrompts m_prompts;
-    QtSerialPortFactory m_serialPorts {m_waiter};
-    QtLanConnectionFactory m_lanConnections {m_waiter};
-    FakeHostAddresses m_hosts;
-
-public:
-    CTavrinApp app {Services {&m_clock, &m_waiter, &m_prompts, &m_serialPorts, &m_lanConnections, &m_hosts}};
 };
 
-double secondsOf(const std::function<bool()>& run, bool& ok)
-{
-    const auto start = std::chrono::steady_clock::now();
-    ok = run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void load(benchmark::State& state, bool serial)
-{
-    Wall wall(serial);
-    if (!wall.ready()) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
-    const double floorMs = loadFloorMs(serial);
-    double totalMs = 0;
-    for (auto _ : state) {
-        BackupTable table;
-        NoReport report;
-        bool ok = false;
-        const double seconds = secondsOf([&] { return LoadFromDisplays(wall.app, table, report); }, ok);
-        if (!ok) {
-            state.SkipWithError(report.last.toStdString().c_str());
-            return;
-        }
-        state.SetIterationTime(seconds);
-        totalMs += seconds * 1000;
-    }
-    const double meanMs = totalMs / double(state.iterations());
-    state.counters["floor_ms"] = floorMs;
-    state.counters["ratio"] = meanMs / floorMs;
-}
-
-void restore(benchmark::State& state, bool serial)
+// Times a load or a restore of the wall and reports the mean over its floor.
+void measure(benchmark::State& state, bool serial, bool restoring)
 {
     Wall wall(serial);
     if (!wall.ready()) {
@@ -193,44 +104,48 @@ void restore(benchmark::State& state, bool serial)
     }
     BackupTable table;
     NoReport report;
-    if (!LoadFromDisplays(wall.app, table, report)) {
+    // A restore writes back what a load read.
+    if (restoring && !LoadFromDisplays(wall.app, table, report)) {
         state.SkipWithError(report.last.toStdString().c_str());
         return;
     }
-    const double recordsMs = kDisplays * restoreRecordFloorMs(serial);
-    const double floorMs = recordsMs + powerReadFloorMs(serial);
     double totalMs = 0;
     for (auto _ : state) {
-        bool ok = false;
-        const double seconds = secondsOf([&] { return RestoreToDisplays(wall.app, table, report); }, ok);
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = restoring ? RestoreToDisplays(wall.app, table, report)
+                                  : LoadFromDisplays(wall.app, table, report);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         if (!ok) {
             state.SkipWithError(report.last.toStdString().c_str());
             return;
         }
-        state.SetIterationTime(seconds);
-        totalMs += seconds * 1000;
+        state.SetIterationTime(spent.count());
+        totalMs += spent.count() * 1000;
     }
     const double meanMs = totalMs / double(state.iterations());
+    const double recordsMs = kDisplays * restoreRecordFloorMs(serial);
+    const double floorMs = restoring ? recordsMs + powerReadFloorMs(serial) : loadFloorMs(serial);
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio"] = meanMs / floorMs;
-    state.counters["ratio_restore_records"] = meanMs / recordsMs;
+    if (restoring)
+        state.counters["ratio_restore_records"] = meanMs / recordsMs;
 }
 
 void BM_SerialLoad25(benchmark::State& state)
 {
-    load(state, true);
+    measure(state, true, false);
 }
 void BM_LanLoad25(benchmark::State& state)
 {
-    load(state, false);
+    measure(state, false, false);
 }
 void BM_SerialRestore25(benchmark::State& state)
 {
-    restore(state, true);
+    measure(state, true, true);
 }
 void BM_LanRestore25(benchmark::State& state)
 {
-    restore(state, false);
+    measure(state, false, true);
 }
 
 BENCHMARK(BM_SerialLoad25)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
