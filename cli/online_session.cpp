@@ -40,7 +40,7 @@ bool parseInt(const std::string& text, int low, int high, int& value)
 
 constexpr std::string_view kLinkOptions[] = {"--serial", "--lan", "--wifi", "--lan-each"};
 constexpr std::string_view kValuedOptions[]
-    = {"--serial", "--lan", "--wifi", "--lan-each", "--lan-type", "--wall", "--model"};
+    = {"--serial", "--lan", "--wifi", "--lan-each", "--lan-type", "--wall", "--model", "--target"};
 constexpr std::string_view kSwitches[] = {"--bottom-left", "--top-left"};
 
 bool isOneOf(std::string_view name, std::span<const std::string_view> names)
@@ -135,6 +135,9 @@ bool applyConnectionOption(const CliContext& context, const std::string& name, c
         }
         out.usrModule = value == "usr";
         return true;
+    }
+    if (name == "--target") {
+        return parseTarget(context, value, out.target);
     }
     if (name == "--model") {
         if (!parseNumber(value, 0, kModelRows - 1, out.modelRow)) {
@@ -640,6 +643,33 @@ int OnlineSession::failed(const std::string& text)
         m_context.err << "ordalis-cli: " << text << '\n';
     }
     return kExitFailed;
+}
+
+namespace {
+
+// The progress box's bar has no place here.
+class NoBar final : public StepProgress
+{
+public:
+    void advanceBar() override { }
+};
+
+} // namespace
+
+bool runTicks(OnlineSession& session, const TimedOperation& operation,
+    const std::function<void(int tick, int step, bool failed)>& onTick)
+{
+    NoBar bar;
+    TimedContext timed {session.app(), bar};
+    std::uint8_t step = 0;
+    for (int tick = 1;; ++tick) {
+        session.pause(kStepTickMs);
+        const int ran = step;
+        const StepResult result = runStep(operation.steps, step, timed, kStepTickMs);
+        onTick(tick, ran, result.phase == StepPhase::Failed);
+        if (result.phase != StepPhase::Continue)
+            return result.phase == StepPhase::Succeeded;
+    }
 }
 
 } // namespace ordalis::cli

@@ -13,11 +13,13 @@
 #include "platform/qt_lan_connection.h"
 #include "platform/serial_port.h"
 #include "platform/steady_clock.h"
+#include "rules/timed_operations.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -41,7 +43,9 @@ inline constexpr std::string_view kWallOptionLines
     = "  --wall CxR                  the wall's columns and rows, 1-10 each (default 3x3; with\n"
       "                              --lan-each one row of its displays, and C x R must match them)\n"
       "  --bottom-left, --top-left   where display 1 sits (default bottom left)\n"
-      "  --model ROW                 \"Display Model\" row, 0-6 (default 0)\n";
+      "  --model ROW                 \"Display Model\" row, 0-6 (default 0)\n"
+      "  --target all|ID             where the pages' commands go: all displays (the default) or\n"
+      "                              one Monitor ID, 1-100\n";
 
 // The value of the option at args[i], given as "--opt=VALUE" or as the next argument (i then
 // moves on to it); nothing when there is none.
@@ -71,6 +75,7 @@ struct OnlineOptions
     int rows = 0;
     bool bottomLeft = true;
     int modelRow = 0;
+    std::uint8_t target = 0x80; // CommandTarget: bit 7 all displays, else the Monitor ID
     QStringList localAddresses; // the host's own when empty
     bool json = false;
     std::vector<std::pair<std::string, std::string>> extra; // the command's own options
@@ -219,5 +224,9 @@ private:
     ConnectionKeeper m_keeper {m_app};
     std::int64_t m_keeperDueMs = 0;
 };
+
+// Runs a timed operation as the progress box does, a step every tick; onTick hears of each.
+bool runTicks(OnlineSession& session, const TimedOperation& operation,
+    const std::function<void(int tick, int step, bool failed)>& onTick);
 
 } // namespace ordalis::cli

@@ -9,6 +9,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer_service.h"
 #include "platform/steady_clock.h"
+#include "widgets/accessibility.h"
 #include "widgets/artwork.h"
 #include "widgets/fonts.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("ordalis"));
     QApplication::setWindowIcon(artwork::applicationIcon());
     InstallFontSubstitutes();
+    installAccessibility();
 
     SteadyClock clock;
     EventLoopWaiter waiter(clock);

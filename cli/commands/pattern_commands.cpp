@@ -22,18 +22,13 @@ constexpr int kLargestSide = 16384;
 int patternCommand(const CliContext& context, const std::vector<std::string>& args)
 {
     OnlineOptions options;
-    if (!parseOnlineOptions(context, args, {{"--target"}, {}}, options)) {
+    if (!parseOnlineOptions(context, args, {}, options)) {
         return kExitUsage;
     }
     if (options.positional.size() != 1) {
         return usageError(context, "pattern takes NAME or VALUE");
     }
-    std::uint8_t target = 0x80;
-    if (const std::optional<std::string> text = options.option("--target")) {
-        if (!parseTarget(context, *text, target)) {
-            return kExitUsage;
-        }
-    }
+    const std::uint8_t target = options.target;
     const std::string& name = options.positional[0];
     int value = 0;
     if (const InternalPatternButton* button = internalPatternNamed(name)) {
@@ -102,8 +97,7 @@ int patternImageCommand(const CliContext& context, const std::vector<std::string
 const CommandRegistration patternRegistration {{"pattern", "NAME|VALUE LINK [--target all|ID]",
     "show a display's own test pattern, as the test pattern page's buttons do (TPP)", &patternCommand,
     "  NAME                        black, gray-25, gray-50, gray-75, white, red, green, blue,\n"
-    "                              color-bar, gray-ramp, or exit (ends the pattern); or a TPP value\n"
-    "  --target all|ID             all displays (the default) or one Monitor ID, 1-100\n",
+    "                              color-bar, gray-ramp, or exit (ends the pattern); or a TPP value\n",
     true}};
 const CommandRegistration patternImageRegistration {{"pattern-image", "NUMBER WxH FILE.png",
     "write a PC test pattern (0-11) of W x H pixels as a PNG file", &patternImageCommand}};

@@ -21,30 +21,6 @@ namespace {
 constexpr CommandCode kPow("POW");
 constexpr std::uint8_t kAllDisplays = 0;
 
-// The progress box's bar has no place here.
-class NoBar final : public StepProgress
-{
-public:
-    void advanceBar() override { }
-};
-
-// Runs a timed operation as the progress box does, a step every tick; onTick hears of each.
-bool runTicks(OnlineSession& session, const TimedOperation& operation,
-    const std::function<void(int tick, int step, bool failed)>& onTick)
-{
-    NoBar bar;
-    TimedContext timed {session.app(), bar};
-    std::uint8_t step = 0;
-    for (int tick = 1;; ++tick) {
-        session.pause(kStepTickMs);
-        const int ran = step;
-        const StepResult result = runStep(operation.steps, step, timed, kStepTickMs);
-        onTick(tick, ran, result.phase == StepPhase::Failed);
-        if (result.phase != StepPhase::Continue)
-            return result.phase == StepPhase::Succeeded;
-    }
-}
-
 int power(const CliContext& context, const std::vector<std::string>& args)
 {
     OnlineOptions options;

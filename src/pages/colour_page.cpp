@@ -2,7 +2,8 @@
 
 namespace ordalis {
 
-CPAGE2::CPAGE2(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Colour, parent)
+CPAGE2::CPAGE2(UiContext& ui, QWidget* parent)
+    : CValuePage(ui, PageNumber::Colour, colourPage(), 8, 0, parent)
 {
 }
 

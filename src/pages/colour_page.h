@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pages/page_frame.h"
+#include "pages/value_page.h"
 
 namespace ordalis {
 
-// The colour adjustment page: picture and colour settings of the target displays. For now its frame: logo,
-// panel, title and bottom strip.
-class CPAGE2 final : public CPageFrame
+// The colour adjustment page: picture and colour settings of the target displays, the colour
+// page's table in two columns of eight.
+class CPAGE2 final : public CValuePage
 {
     Q_OBJECT
 

@@ -95,8 +95,8 @@ CPAGE1::CPAGE1(UiContext& ui, PageSwitcher::Factory pageFactory)
     m_picture->setGeometry(du.rect(124, 76, 268, 94));
     connect(m_picture, &CTestPatternCtrl::released, this, &CPAGE1::onPictureReleased);
 
-    addLabel(static_cast<int>(HomeControl::SettingsLabel), QStringLiteral("Display Configuration Settings:"),
-        du.rect(124, 174, 160, 10));
+    QLabel* settingsLabel = addLabel(static_cast<int>(HomeControl::SettingsLabel),
+        QStringLiteral("Display Configuration Settings:"), du.rect(124, 174, 160, 10));
     QLabel* matrix = addLabel(
         static_cast<int>(HomeControl::MatrixLine), QStringLiteral("Summary:"), du.rect(292, 174, 100, 10));
     matrix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -104,6 +104,7 @@ CPAGE1::CPAGE1(UiContext& ui, PageSwitcher::Factory pageFactory)
     m_list = new QTableWidget(0, static_cast<int>(kListColumns.size()), this);
     setControlId(m_list, HomeControl::DisplayListView);
     m_list->setGeometry(du.rect(124, 186, 268, 84));
+    m_list->setAccessibleName(settingsLabel->text());
 
     QPushButton* status = addButton(static_cast<int>(HomeControl::DisplayStatus),
         QStringLiteral("DIsplay Status"), du.rect(258, 280, 62, 14));

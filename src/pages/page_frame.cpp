@@ -5,11 +5,14 @@
 #include "pages/about_box.h"
 #include "widgets/artwork.h"
 #include "widgets/control_id.h"
+#include "widgets/picture_button.h"
+#include "widgets/tab_order.h"
 #include "widgets/ui_context.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -42,8 +45,10 @@ CPageFrame::CPageFrame(UiContext& ui, PageNumber number, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_info(infoOf(number)), m_units(DialogUnits::dialogFont())
 {
     // Every page but the home page lies inside the home page's window.
-    if (number != PageNumber::Home)
+    if (number != PageNumber::Home) {
         setWindowFlags(Qt::Widget);
+        setAccessibleName(QString::fromLatin1(m_info.title));
+    }
 
     const QFont dialogFont = DialogUnits::dialogFont();
     setFont(dialogFont);
@@ -67,16 +72,24 @@ CPageFrame::CPageFrame(UiContext& ui, PageNumber number, QWidget* parent)
     logo->setGeometry(QRect(
         m_units.x(13), m_units.y(12), artwork::kMakerLogoSize.width(), artwork::kMakerLogoSize.height()));
     logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    logo->setAccessibleName(QStringLiteral("Ordalis"));
 
     for (const PageInfo& page : kPages) {
         const int p = page.panelPosition;
-        auto* item = new QLabel(this);
+        const auto picture = static_cast<artwork::PanelItem>(p);
+        auto* item = new PictureButton(
+            artwork::panelLabel(picture), artwork::panelItem(picture, page.number == number), this);
         setControlId(item, panelItemId(p));
-        item->setPixmap(artwork::panelItem(static_cast<artwork::PanelItem>(p), page.number == number));
         item->setGeometry(QRect(m_units.x(12), m_units.y(59 + 27 * (p - 1)), artwork::kPanelItemSize.width(),
             artwork::kPanelItemSize.height()));
-        // The page tests the items itself, in its own coordinates.
+        // The page tests the items itself, in its own coordinates; the keyboard and assistive tools
+        // press them as buttons. The page's own item leads nowhere.
         item->setAttribute(Qt::WA_TransparentForMouseEvents);
+        item->setEnabled(page.number != number);
+        connect(item, &PictureButton::clicked, this, [this, p, goTo = page.goTo] {
+            if (isPanelItemClickable(p))
+                postPageRequest(goTo);
+        });
         m_panelItems[p - 1] = item;
     }
 
@@ -101,6 +114,7 @@ CPageFrame::CPageFrame(UiContext& ui, PageNumber number, QWidget* parent)
             static_cast<int>(FrameControl::StatusLine), QString(), m_units.rect(207, 280, 109, 14));
         m_statusLine->setAlignment(Qt::AlignCenter);
         m_statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_statusLine->setAccessibleName(QStringLiteral("Status"));
     }
 
     updatePanelItems();
@@ -140,6 +154,7 @@ void CPageFrame::showStatus(const QString& text, const QColor& colour)
     ink.setColor(QPalette::WindowText, colour);
     m_statusLine->setPalette(ink);
     m_statusLine->setText(text);
+    m_statusLine->setAccessibleDescription(text);
 }
 
 void CPageFrame::showStatus(const StatusLine& line)
@@ -163,6 +178,26 @@ void CPageFrame::reject()
 
 void CPageFrame::accept()
 {
+}
+
+void CPageFrame::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (enter && button && !button->isCheckable() && isAncestorOf(button) && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CPageFrame::showEvent(QShowEvent* event)
+{
+    if (!m_tabOrdered) {
+        m_tabOrdered = true;
+        orderTabByLayout(*this, QList<QWidget*>(m_panelItems.begin(), m_panelItems.end()));
+    }
+    QDialog::showEvent(event);
 }
 
 void CPageFrame::postPageRequest(PageAction action)

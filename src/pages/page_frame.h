@@ -16,6 +16,7 @@ class QPushButton;
 namespace ordalis {
 
 class CTavrinApp;
+class PictureButton;
 struct UiContext;
 
 // What all seven pages share: the logo, the navigation panel, the title, the bottom strip
@@ -44,7 +45,8 @@ public:
     // The item at a panel position (1-7) is shown and leads somewhere from this page.
     bool isPanelItemClickable(int position) const;
 
-    // The status line of the pages that have one (nullptr otherwise), drawn in StatusColour.
+    // The status line of the pages that have one (nullptr otherwise), drawn in StatusColour. Assistive
+    // tools know it as "Status", with the text shown as its description.
     QLabel* statusLine() const { return m_statusLine; }
     void showStatus(const QString& text, const QColor& colour);
     // In the colour StatusColour gives: blue while running, green after a success, red after a failure.
@@ -74,6 +76,10 @@ protected:
     QPushButton* addButton(int id, const QString& text, const QRect& units);
     QLabel* addLabel(int id, const QString& text, const QRect& units);
 
+    // Enter presses the push button that has the focus; Tab order follows the layout from the
+    // first show, the panel items first.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -89,8 +95,9 @@ private:
     DialogUnits m_units;
     QFont m_boldFont;
     QFont m_titleFont;
-    std::array<QLabel*, 7> m_panelItems {};
+    std::array<PictureButton*, 7> m_panelItems {};
     QLabel* m_statusLine = nullptr;
+    bool m_tabOrdered = false;
 };
 
 } // namespace ordalis

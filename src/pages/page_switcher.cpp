@@ -65,6 +65,8 @@ void PageSwitcher::SwitchPage(int from, int to)
     if (fromWindow != &m_home)
         takeDown(from);
     m_home.setCovered(toWindow != &m_home);
+    // The pages are drawn inside the home page's window: its title names the page shown.
+    m_home.setWindowTitle(QString::fromLatin1(toWindow->info().title));
     if (toWindow != &m_home) {
         toWindow->setGeometry(area);
         toWindow->raise();

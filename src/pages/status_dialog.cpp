@@ -6,6 +6,7 @@
 #include "widgets/control_id.h"
 #include "widgets/dialog_units.h"
 #include "widgets/report_list.h"
+#include "widgets/tab_order.h"
 #include "widgets/ui_context.h"
 
 #include <QLabel>
@@ -32,6 +33,8 @@ LogMessageDlg::LogMessageDlg(UiContext& ui, QWidget* parent) : QDialog(parent), 
     m_status = new QLabel(QStringLiteral("Initialization ..."), this);
     setControlId(m_status, StatusControl::Status);
     m_status->setGeometry(margin, du.y(7), listWidth, du.y(12));
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setAccessibleDescription(m_status->text());
 
     m_list = new QTableWidget(0, m_reader.columnCount(), this);
     setControlId(m_list, StatusControl::List);
@@ -40,6 +43,7 @@ LogMessageDlg::LogMessageDlg(UiContext& ui, QWidget* parent) : QDialog(parent), 
     for (int column = 0; column < m_reader.columnCount(); ++column)
         m_list->setColumnWidth(column, DisplayStatusReader::columns()[std::size_t(column)].width);
     makeReportList(*m_list);
+    m_list->setAccessibleName(windowTitle());
 
     const int buttonTop = du.y(226);
     auto* detect = new QPushButton(QStringLiteral("Detect Monitor"), this);
@@ -55,9 +59,13 @@ LogMessageDlg::LogMessageDlg(UiContext& ui, QWidget* parent) : QDialog(parent), 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     setControlId(ok, StatusControl::Ok);
     ok->hide();
+    orderTabByLayout(*this);
 
     // The waits of a reading keep the window painting: the text shows while it runs.
-    m_reader.statusChanged = [this](const QString& text) { m_status->setText(text); };
+    m_reader.statusChanged = [this](const QString& text) {
+        m_status->setText(text);
+        m_status->setAccessibleDescription(text);
+    };
 
     m_timer = ui.timers.createTimer([this] { OnTimer(); });
     m_timer->start(DisplayStatusReader::kStartPeriodMs);

@@ -39,6 +39,7 @@ TargetChooser::TargetChooser(CPageFrame& page, const QRect& groupUnits, const QR
     setControlId(m_picture, WallPicture);
     m_picture->setAccessibleName(QStringLiteral("Display Physical Layout"));
     m_picture->setCursor(Qt::PointingHandCursor);
+    m_picture->setKeyboardPicking(true);
     m_picture->setGeometry(du.rect(pictureUnits));
 
     CTavrinApp& app = page.app();
@@ -52,6 +53,7 @@ TargetChooser::TargetChooser(CPageFrame& page, const QRect& groupUnits, const QR
     connect(m_all, &QRadioButton::clicked, this, &TargetChooser::onAll);
     connect(m_selected, &QRadioButton::clicked, this, &TargetChooser::onSelected);
     connect(m_picture, &CTestPatternCtrl::released, this, &TargetChooser::onPictureReleased);
+    connect(m_picture, &CTestPatternCtrl::cellChosen, this, &TargetChooser::pick);
 }
 
 void TargetChooser::setBit7(bool all)
@@ -77,8 +79,12 @@ void TargetChooser::onSelected()
 void TargetChooser::onPictureReleased(const QPoint& pos)
 {
     const std::int32_t cell = CellAtPoint(m_page.app(), m_picture->gridLeft(), 0, pos);
-    if (cell == kNoCell)
-        return;
+    if (cell != kNoCell)
+        pick(cell);
+}
+
+void TargetChooser::pick(std::int32_t cell)
+{
     m_picture->setHighlightedCell(cell);
     m_picture->redraw();
     emit displayPicked();

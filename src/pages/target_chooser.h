@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <cstdint>
+
 class QRadioButton;
 
 namespace ordalis {
@@ -33,6 +35,7 @@ private:
     void onAll();
     void onSelected();
     void onPictureReleased(const QPoint& pos);
+    void pick(std::int32_t cell);
     void setBit7(bool all);
 
     CPageFrame& m_page;

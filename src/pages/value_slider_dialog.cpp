@@ -25,7 +25,6 @@ QPushButton* stepButton(QWidget* parent, ValueSliderControl id, artwork::StepDir
     button->setIcon(QIcon(arrow));
     button->setIconSize(arrow.deviceIndependentSize().toSize());
     button->setAccessibleName(name);
-    button->setAutoDefault(false);
     button->setGeometry(rect);
     return button;
 }
@@ -89,7 +88,6 @@ CVALUEBOX::CVALUEBOX(ConsoleState& console, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CVALUEBOX::accept);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     setControlId(cancel, ValueSliderControl::Cancel);
-    cancel->setAutoDefault(false);
     cancel->setGeometry(units.rect(106, 82, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -2,7 +2,8 @@
 
 namespace ordalis {
 
-CPAGE3::CPAGE3(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::WallAdjustment, parent)
+CPAGE3::CPAGE3(UiContext& ui, QWidget* parent)
+    : CValuePage(ui, PageNumber::WallAdjustment, wallPage(), 5, 2, parent)
 {
 }
 

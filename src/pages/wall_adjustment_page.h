@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pages/page_frame.h"
+#include "pages/value_page.h"
 
 namespace ordalis {
 
-// The video wall adjustment page: matrix, division, delays and video wall mode. For now its frame: logo,
-// panel, title and bottom strip.
-class CPAGE3 final : public CPageFrame
+// The video wall adjustment page: power-on delay, the model's signal option, the video wall
+// switch, frame compensation, matrix and division; Frame and Division beside Video Wall and Matrix.
+class CPAGE3 final : public CValuePage
 {
     Q_OBJECT
 

@@ -6,8 +6,7 @@
 
 namespace ordalis {
 
-PatternCanvas::PatternCanvas(QImage& image)
-    : m_image(image)
+PatternCanvas::PatternCanvas(QImage& image) : m_image(image)
 {
     Q_ASSERT(image.isNull() || image.format() == QImage::Format_RGB32);
 }

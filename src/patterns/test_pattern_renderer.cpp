@@ -27,7 +27,8 @@ int part(int value, int num, int den)
     return static_cast<int>(std::int64_t {value} * num / den);
 }
 
-struct SolidField {
+struct SolidField
+{
     QRgb colour;
     const char* label;
 };
@@ -43,7 +44,8 @@ constexpr std::array<SolidField, 7> kSolidFields {{
     {qRgb(0, 0, 255), "Blue"},
 }};
 
-struct GreyBlock {
+struct GreyBlock
+{
     int percent;
     int grey;
 };
@@ -52,7 +54,8 @@ struct GreyBlock {
 constexpr std::array<GreyBlock, 4> kLightBlocks {{{95, 242}, {90, 229}, {85, 216}, {80, 204}}};
 constexpr std::array<GreyBlock, 4> kDarkBlocks {{{5, 12}, {10, 25}, {15, 38}, {20, 51}}};
 
-struct SmpteBar {
+struct SmpteBar
+{
     QRgb upper;
     QRgb middle;
     QRgb lower;
@@ -72,11 +75,11 @@ class Renderer
 {
 public:
     Renderer(RenderedPattern& out, const QFont& font)
-        : m_out(out)
-        , m_canvas(out.image)
-        , m_font(font)
-        , m_width(out.image.width())
-        , m_height(out.image.height())
+        : m_out(out),
+          m_canvas(out.image),
+          m_font(font),
+          m_width(out.image.width()),
+          m_height(out.image.height())
     {
     }
 
@@ -184,8 +187,8 @@ private:
             if (i < 4)
                 m_canvas.fill(part(w, 5 * i, 28), lowerTop, part(w, 5, 28) + 1, h - lowerTop + 1, bar.lower);
             else
-                m_canvas.fill(part(w, i - 4, 21) + part(w, 5, 7), lowerTop, w / 21 + 1, h - lowerTop + 1,
-                    bar.lower);
+                m_canvas.fill(
+                    part(w, i - 4, 21) + part(w, 5, 7), lowerTop, w / 21 + 1, h - lowerTop + 1, bar.lower);
         }
     }
 

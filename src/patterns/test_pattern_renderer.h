@@ -30,14 +30,16 @@ inline constexpr int kTestPatternCount = 12;
 
 // A text on a pattern. rect is its opaque white background: its top-left corner is the point
 // the pattern puts the label at, its size the text's advance and the font's line height.
-struct PatternLabel {
+struct PatternLabel
+{
     QRect rect;
     QString text;
 
     friend bool operator==(const PatternLabel&, const PatternLabel&) = default;
 };
 
-struct RenderedPattern {
+struct RenderedPattern
+{
     // The number drawn: a number outside 0 to 11 is drawn as Black and comes back as 0, so that
     // the next step shows pattern 1.
     int pattern = 0;

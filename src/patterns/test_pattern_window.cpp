@@ -1,6 +1,9 @@
 #include "patterns/test_pattern_window.h"
 
+#include "rules/test_pattern_buttons.h"
+
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -24,6 +27,16 @@ int drawnPattern(int pattern)
     return pattern >= 0 && pattern < kTestPatternCount ? pattern : 0;
 }
 
+// The pattern's name as its button on the page gives it.
+QString patternName(int pattern)
+{
+    for (const ComputerPatternButton& button : computerPatternButtons()) {
+        if (button.pattern == pattern)
+            return QString::fromLatin1(button.caption);
+    }
+    return {};
+}
+
 } // namespace
 
 CTestPatternCtrl2::CTestPatternCtrl2(int pattern, QWidget* parent)
@@ -34,11 +47,13 @@ CTestPatternCtrl2::CTestPatternCtrl2(int pattern, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Test pattern"));
+    setAccessibleDescription(patternName(m_pattern));
 }
 
 void CTestPatternCtrl2::setPattern(int pattern)
 {
     m_pattern = drawnPattern(pattern);
+    setAccessibleDescription(patternName(m_pattern));
     update();
 }
 
@@ -73,12 +88,35 @@ void CTestPatternDlg::resizeEvent(QResizeEvent* event)
     m_control->setGeometry(rect());
 }
 
+void CTestPatternDlg::next()
+{
+    m_control->setPattern(m_control->pattern() + 1);
+}
+
 void CTestPatternDlg::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_control->setPattern(m_control->pattern() + 1);
+        next();
     else if (event->button() == Qt::RightButton)
         reject();
+}
+
+// The keyboard's left click: without a mouse the patterns can still be stepped through. Esc
+// closes, as in every dialog.
+void CTestPatternDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        next();
+        return;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace ordalis

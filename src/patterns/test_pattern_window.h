@@ -41,8 +41,8 @@ private:
     std::vector<PatternLabel> m_labels;
 };
 
-// The borderless window over the whole virtual desktop. A left click shows the next pattern, a
-// right click or Esc closes it; pattern() is the last one shown.
+// The borderless window over the whole virtual desktop. A left click, Space or Enter shows the
+// next pattern, a right click or Esc closes it; pattern() is the last one shown.
 class CTestPatternDlg final : public QDialog
 {
 public:
@@ -52,10 +52,13 @@ public:
     CTestPatternCtrl2* control() const { return m_control; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void next();
+
     CTestPatternCtrl2* m_control;
 };
 

@@ -6,6 +6,7 @@
 #include "widgets/control_id.h"
 #include "widgets/dialog_units.h"
 #include "widgets/report_list.h"
+#include "widgets/tab_order.h"
 #include "widgets/ui_context.h"
 
 #include <QLabel>
@@ -51,6 +52,7 @@ CIpSearchDlg::CIpSearchDlg(UiContext& ui, QWidget* parent) : QDialog(parent), m_
     m_edit = new QLineEdit(this);
     setControlId(m_edit, IpSearchControl::AddressEdit);
     m_edit->setGeometry(du.rect(92, 48, 100, 14));
+    label->setBuddy(m_edit);
 
     m_status = new QLabel(QStringLiteral("Available display list:"), this);
     setControlId(m_status, IpSearchControl::Status);
@@ -65,23 +67,26 @@ CIpSearchDlg::CIpSearchDlg(UiContext& ui, QWidget* parent) : QDialog(parent), m_
     m_list->setColumnWidth(1, 120);
     m_list->setColumnWidth(2, 120);
     makeReportList(*m_list);
+    m_list->setAccessibleName(QStringLiteral("Available display list"));
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CIpSearchDlg::onDoubleClicked);
+    // Enter on a row picks it as a double-click does.
+    connect(m_list, &QTableWidget::activated, this, &CIpSearchDlg::onDoubleClicked);
 
     auto* search = new QPushButton(QStringLiteral("Search display"), this);
     setControlId(search, IpSearchControl::Search);
-    search->setAutoDefault(false);
     search->setGeometry(du.rect(10, 222, 70, 16));
     connect(search, &QPushButton::clicked, this, &CIpSearchDlg::SearchDisplays);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     setControlId(ok, IpSearchControl::Ok);
-    ok->setAutoDefault(false);
+    // Enter presses the button that has the focus, and "OK" from anywhere else.
+    ok->setDefault(true);
     ok->setGeometry(du.rect(122, 222, 50, 16));
     connect(ok, &QPushButton::clicked, this, &CIpSearchDlg::onOk);
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
     setControlId(exit, IpSearchControl::Exit);
-    exit->setAutoDefault(false);
     exit->setGeometry(du.rect(180, 222, 50, 16));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    orderTabByLayout(*this);
 }
 
 int CIpSearchDlg::exec()
@@ -155,6 +160,7 @@ void CIpSearchDlg::onOk()
 void CIpSearchDlg::setStatus(const QString& text)
 {
     m_status->setText(text);
+    m_status->setAccessibleDescription(text);
     // The search blocks this thread: show the text before it starts.
     m_status->repaint();
 }

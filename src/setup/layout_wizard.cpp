@@ -12,6 +12,7 @@
 #include "widgets/control_id.h"
 #include "widgets/dialog_units.h"
 #include "widgets/report_list.h"
+#include "widgets/tab_order.h"
 #include "widgets/ui_context.h"
 #include "widgets/wall_picture.h"
 
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +112,9 @@ void CLayoutSetupDLg::build()
         widget->setGeometry(rect);
         return widget;
     };
+    // Each field is named by the label beside it.
+    const auto tie
+        = [&](QLabel* caption, WizardControl field) { caption->setBuddy(findControl(this, field)); };
     const auto list
         = [&](WizardControl id, QStringList items, QRect rect, void (CLayoutSetupDLg::*handler)(int)) {
               auto* combo = new QComboBox(this);
@@ -122,7 +127,7 @@ void CLayoutSetupDLg::build()
     const auto button = [&](WizardControl id, const QString& text, QRect rect) {
         auto* widget = new QPushButton(text, this);
         setControlId(widget, id);
-        widget->setAutoDefault(false);
+        // Enter presses the button that has the focus, and "OK" from anywhere else.
         widget->setGeometry(rect);
         return widget;
     };
@@ -137,20 +142,26 @@ void CLayoutSetupDLg::build()
     label(WizardControl::ConnectionHeading,
         QStringLiteral("1. Select how the PC connects to the 1st Display and each other:"),
         du.rect(7, 5, 342, 12));
-    plainLabel(QStringLiteral("Connection"), du.rect(15, 22, 52, 10));
+    QLabel* connectionLabel = plainLabel(QStringLiteral("Connection"), du.rect(15, 22, 52, 10));
     list(WizardControl::Connection,
         {QStringLiteral("Single COM port with daisy-chained RS485"),
             QStringLiteral("Single LAN with daisy-chained RS485")},
         du.rect(70, 20, 180, 14), &CLayoutSetupDLg::onConnectionChosen);
-    label(WizardControl::ModelLabel, QStringLiteral("Display Model"), du.rect(15, 40, 52, 10));
+    tie(connectionLabel, WizardControl::Connection);
+    QLabel* modelLabel
+        = label(WizardControl::ModelLabel, QStringLiteral("Display Model"), du.rect(15, 40, 52, 10));
     QStringList models;
     for (const std::string_view model : kDisplayModelNames)
         models.append(QString::fromLatin1(model.data(), qsizetype(model.size())));
     list(WizardControl::DisplayModel, models, du.rect(70, 38, 90, 14), &CLayoutSetupDLg::onModelChosen);
-    label(WizardControl::LanModuleLabel, QStringLiteral("LAN Module"), du.rect(165, 40, 40, 10))->hide();
+    tie(modelLabel, WizardControl::DisplayModel);
+    QLabel* moduleLabel
+        = label(WizardControl::LanModuleLabel, QStringLiteral("LAN Module"), du.rect(165, 40, 40, 10));
+    moduleLabel->hide();
     list(WizardControl::LanModule, {QStringLiteral("Build-in"), QStringLiteral("USR-WIFIRS232")},
         du.rect(205, 38, 60, 14), &CLayoutSetupDLg::onLanModuleChosen)
         ->hide();
+    tie(moduleLabel, WizardControl::LanModule);
 
     const struct
     {
@@ -174,10 +185,12 @@ void CLayoutSetupDLg::build()
     QStringList sides;
     for (int side = 1; side <= kMaxWallSide; ++side)
         sides.append(QString::number(side));
-    plainLabel(QStringLiteral("Columns"), du.rect(15, 78, 32, 10));
+    QLabel* columnsLabel = plainLabel(QStringLiteral("Columns"), du.rect(15, 78, 32, 10));
     list(WizardControl::Columns, sides, du.rect(50, 76, 34, 14), &CLayoutSetupDLg::onColumnsChosen);
-    plainLabel(QStringLiteral("Rows"), du.rect(100, 78, 22, 10));
+    tie(columnsLabel, WizardControl::Columns);
+    QLabel* rowsLabel = plainLabel(QStringLiteral("Rows"), du.rect(100, 78, 22, 10));
     list(WizardControl::Rows, sides, du.rect(124, 76, 34, 14), &CLayoutSetupDLg::onRowsChosen);
+    tie(rowsLabel, WizardControl::Rows);
 
     // 3. First display's corner, or each display's address.
     label(WizardControl::LocationHeading, kLocationHeading, du.rect(7, 96, 342, 12));
@@ -199,9 +212,12 @@ void CLayoutSetupDLg::build()
     setControlId(m_addresses, WizardControl::AddressList);
     m_addresses->setGeometry(du.rect(232, 112, 118, 74));
     makeReportList(*m_addresses);
+    m_addresses->setAccessibleName(QStringLiteral("Display IP Settings"));
     connect(
         m_addresses, &QTableWidget::itemSelectionChanged, this, &CLayoutSetupDLg::onAddressSelectionChanged);
     connect(m_addresses, &QTableWidget::cellDoubleClicked, this, &CLayoutSetupDLg::onAddressDoubleClicked);
+    // F2 opens the editor of the current row's address as a double-click does (Enter stays "OK").
+    m_addresses->installEventFilter(this);
     m_addresses->hide();
 
     m_cellEditor = new QLineEdit(this);
@@ -209,6 +225,7 @@ void CLayoutSetupDLg::build()
     QPalette editorColours = m_cellEditor->palette();
     editorColours.setColor(QPalette::Base, kEditorBackground);
     m_cellEditor->setPalette(editorColours);
+    m_cellEditor->setAccessibleName(QStringLiteral("IP Address"));
     m_cellEditor->installEventFilter(this);
     m_cellEditor->hide();
 
@@ -231,16 +248,24 @@ void CLayoutSetupDLg::build()
     QPushButton* searchFirst
         = button(WizardControl::SearchFirst, QStringLiteral("Search"), du.rect(172, 231, 40, 14));
     connect(searchFirst, &QPushButton::clicked, this, &CLayoutSetupDLg::onSearchFirst);
-    label(WizardControl::TelnetPortLabel, QStringLiteral("Port:"), du.rect(222, 234, 20, 10));
+    QLabel* portLabel
+        = label(WizardControl::TelnetPortLabel, QStringLiteral("Port:"), du.rect(222, 234, 20, 10));
     QLineEdit* port = edit(WizardControl::PortEdit, du.rect(244, 232, 40, 13));
+    portLabel->setBuddy(port);
     port->setValidator(new QIntValidator(0, 99999999, port));
-    label(WizardControl::ConnectionTypeLabel, QStringLiteral("Connection Type:"), du.rect(15, 252, 70, 10));
+    QLabel* typeLabel = label(
+        WizardControl::ConnectionTypeLabel, QStringLiteral("Connection Type:"), du.rect(15, 252, 70, 10));
     list(WizardControl::ConnectionType, {QStringLiteral("Telnet")}, du.rect(88, 250, 60, 14),
         &CLayoutSetupDLg::onConnectionTypeChosen);
-    label(WizardControl::LoginIdLabel, QStringLiteral("Login ID:"), du.rect(160, 252, 40, 10));
+    tie(typeLabel, WizardControl::ConnectionType);
+    QLabel* loginLabel
+        = label(WizardControl::LoginIdLabel, QStringLiteral("Login ID:"), du.rect(160, 252, 40, 10));
     edit(WizardControl::LoginIdEdit, du.rect(202, 250, 50, 13));
-    label(WizardControl::PasswordLabel, QStringLiteral("Login Password:"), du.rect(256, 252, 50, 10));
+    tie(loginLabel, WizardControl::LoginIdEdit);
+    QLabel* passwordLabel
+        = label(WizardControl::PasswordLabel, QStringLiteral("Login Password:"), du.rect(256, 252, 50, 10));
     edit(WizardControl::PasswordEdit, du.rect(306, 250, 44, 13))->setEchoMode(QLineEdit::Password);
+    tie(passwordLabel, WizardControl::PasswordEdit);
 
     QPushButton* autoSetup
         = button(WizardControl::AutoSetup, QStringLiteral("Auto Setup"), du.rect(160, 278, 60, 14));
@@ -257,6 +282,7 @@ void CLayoutSetupDLg::build()
         blue.setColor(QPalette::WindowText, kHeadingColour);
         widget->setPalette(blue);
     }
+    orderTabByLayout(*this);
 }
 
 void CLayoutSetupDLg::open()
@@ -345,8 +371,9 @@ void CLayoutSetupDLg::UpdateWizardLayout()
     show(WizardControl::Separator, !lanEach);
     show(WizardControl::PortHeading, !lanEach);
     show(WizardControl::PortLabel, !lanEach);
-    findControl<QLabel>(this, WizardControl::PortLabel)
-        ->setText(serial ? QStringLiteral("Select COM Port:") : QStringLiteral("Display IP Address:"));
+    auto* portLabel = findControl<QLabel>(this, WizardControl::PortLabel);
+    portLabel->setText(serial ? QStringLiteral("Select COM Port:") : QStringLiteral("Display IP Address:"));
+    portLabel->setBuddy(findControl(this, serial ? WizardControl::SerialPorts : WizardControl::AddressEdit));
     show(WizardControl::SerialPorts, serial);
     show(WizardControl::AddressEdit, singleLan);
     show(WizardControl::TelnetPortLabel, singleLan);
@@ -525,6 +552,21 @@ bool CLayoutSetupDLg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_cellEditor && event->type() == QEvent::FocusOut)
         commitCellEditor();
+    if (watched == m_addresses && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && m_addresses->currentRow() >= 0) {
+        onAddressDoubleClicked(m_addresses->currentRow(), kAddressColumn);
+        return true;
+    }
+    // Enter in the address editor keeps the address and goes back to the list; it does not end
+    // the wizard.
+    if (watched == m_cellEditor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_addresses->setFocus();
+            commitCellEditor();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -47,6 +47,7 @@ CProcessbox::CProcessbox(UiContext& ui, const TimedOperation& operation, QWidget
     m_bar->setRange(0, kBarMaximum);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
+    m_bar->setAccessibleName(m_title->text());
     m_bar->setGeometry(units.rect(20, 130, 190, 14));
 
     m_timer = m_ui.timers.createTimer([this] { OnTimer(); });

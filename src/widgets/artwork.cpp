@@ -264,16 +264,32 @@ QPixmap panelItem(PanelItem item, bool current)
     return QPixmap::fromImage(image);
 }
 
-QPixmap stepArrow(StepDirection direction, bool available)
+QPixmap stepArrow(StepDirection direction, bool available, qreal devicePixelRatio)
 {
-    QImage image = blankImage(kStepArrowSize);
+    const bool upright = direction == StepDirection::Up || direction == StepDirection::Down;
+    const QSize size = upright ? kUpDownArrowSize : kStepArrowSize;
+    QImage image = blankImage((QSizeF(size) * devicePixelRatio).toSize());
+    image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPolygonF right({{10, 4}, {10, 20}, {23, 12}});
-    const QPolygonF left({{20, 4}, {20, 20}, {7, 12}});
+    QPolygonF arrow;
+    switch (direction) {
+    case StepDirection::Increase:
+        arrow = QPolygonF({{10, 4}, {10, 20}, {23, 12}});
+        break;
+    case StepDirection::Decrease:
+        arrow = QPolygonF({{20, 4}, {20, 20}, {7, 12}});
+        break;
+    case StepDirection::Up:
+        arrow = QPolygonF({{4, 20}, {20, 20}, {12, 7}});
+        break;
+    case StepDirection::Down:
+        arrow = QPolygonF({{4, 10}, {20, 10}, {12, 23}});
+        break;
+    }
     painter.setPen(QPen(available ? kArrowBlueEdge : kArrowGreyEdge, 1));
     painter.setBrush(available ? kArrowBlue : kArrowGrey);
-    painter.drawPolygon(direction == StepDirection::Increase ? right : left);
+    painter.drawPolygon(arrow);
     painter.end();
     return QPixmap::fromImage(image);
 }

@@ -12,6 +12,8 @@ void makeReportList(QTableWidget& list)
     list.setSelectionBehavior(QAbstractItemView::SelectRows);
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the list; the arrow keys move inside it.
+    list.setTabKeyNavigation(false);
 }
 
 QTableWidgetItem* reportItem(const QString& text, Qt::Alignment alignment)

@@ -5,9 +5,13 @@
 #include "widgets/fonts.h"
 #include "widgets/wall_colours.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <array>
@@ -261,6 +265,11 @@ CTestPatternCtrl::CTestPatternCtrl(CTavrinApp& app, QWidget* parent) : QWidget(p
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void CTestPatternCtrl::setKeyboardPicking(bool on)
+{
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 int CTestPatternCtrl::gridLeft() const
 {
     return m_style == PictureStyle::Home ? width() / 5 : 0;
@@ -271,8 +280,26 @@ std::int32_t CTestPatternCtrl::cellAt(const QPoint& pos) const
     return CellAtPoint(m_app, gridLeft(), 0, pos);
 }
 
+QString CTestPatternCtrl::highlightDescription() const
+{
+    const int rows = m_app.WallRows;
+    const int cells = m_app.WallColumns * rows;
+    if (rows == 0 || m_highlightedCell < 0 || m_highlightedCell >= cells)
+        return QStringLiteral("No display is highlighted");
+    const int column = m_highlightedCell / rows + 1;
+    const int row = m_highlightedCell % rows + 1;
+    return QStringLiteral("Display %1 is highlighted (column %2, row %3)")
+        .arg(PlaceToMonitorId(m_app, column, row))
+        .arg(column)
+        .arg(row);
+}
+
 void CTestPatternCtrl::redraw()
 {
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (isVisible())
         repaint();
     else
@@ -317,7 +344,14 @@ void CTestPatternCtrl::paintEvent(QPaintEvent*)
 {
     // One copy of a finished picture: redraws after every click never flicker.
     const QImage picture = renderToImage();
-    QPainter(this).drawImage(0, 0, picture);
+    QStylePainter painter(this);
+    painter.drawImage(0, 0, picture);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 void CTestPatternCtrl::mouseReleaseEvent(QMouseEvent* event)
@@ -325,6 +359,52 @@ void CTestPatternCtrl::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit released(event->position().toPoint());
     QWidget::mouseReleaseEvent(event);
+}
+
+void CTestPatternCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int columns = m_app.WallColumns;
+    const int rows = m_app.WallRows;
+    int dx = 0;
+    int dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!(focusPolicy() & Qt::TabFocus) || columns == 0 || rows == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Nothing highlighted: the first cell; at an edge the highlight stays.
+    const bool onWall = m_highlightedCell >= 0 && m_highlightedCell < columns * rows;
+    const int column = onWall ? std::clamp(m_highlightedCell / rows + dx, 0, columns - 1) : 0;
+    const int row = onWall ? std::clamp(m_highlightedCell % rows + dy, 0, rows - 1) : 0;
+    emit cellChosen(column * rows + row);
+}
+
+void CTestPatternCtrl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CTestPatternCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace ordalis

@@ -34,6 +34,12 @@ public:
     // names no cell highlights nothing. The owner redraws afterwards.
     void setHighlightedCell(std::int32_t cell) { m_highlightedCell = cell; }
     std::int32_t highlightedCell() const { return m_highlightedCell; }
+    // What assistive tools read as the picture's description: which display is highlighted.
+    QString highlightDescription() const;
+
+    // With keyboard picking the picture takes focus from Tab and the arrow keys choose the cell
+    // beside the highlighted one (cellChosen); the owner highlights it as after a click.
+    void setKeyboardPicking(bool on);
 
     // Left edge of the grid in the control's coordinates: the home style keeps the left
     // fifth for the PC.
@@ -55,10 +61,15 @@ public:
 signals:
     // Left-button release inside the control, in the control's coordinates.
     void released(const QPoint& pos);
+    // An arrow key chose this cell (column * rows + row).
+    void cellChosen(std::int32_t cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     CTavrinApp& m_app;

@@ -1,3 +1,5 @@
+#include "widgets/accessibility.h"
+
 #include <QApplication>
 
 #include <gmock/gmock.h>
@@ -7,6 +9,7 @@ int main(int argc, char** argv)
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    ordalis::installAccessibility();
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

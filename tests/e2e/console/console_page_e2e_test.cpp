@@ -3,15 +3,8 @@
 #include "app/ctavrin_app.h"
 #include "link/lan_link.h"
 #include "pages/rs232_command_page.h"
-#include "platform/event_loop_waiter.h"
-#include "platform/qt_lan_connection.h"
-#include "platform/qt_serial_port.h"
-#include "platform/steady_clock.h"
+#include "tests/e2e/real_app.h"
 #include "tests/e2e/sim_runner.h"
-#include "tests/fakes/fake_clock.h"
-#include "tests/fakes/fake_host_addresses.h"
-#include "tests/fakes/fake_prompts.h"
-#include "tests/fakes/virtual_timer_service.h"
 #include "tests/gui/support/gui_fixture.h"
 #include "widgets/ui_context.h"
 
@@ -32,7 +25,7 @@ namespace {
 enum class Link { SerialWithEcho, Lan };
 
 // Exchanges run in real time; the page's receive timer runs on virtual time, ticked by the test.
-class ConsolePageE2eTest : public testing::TestWithParam<Link>, public SimRunner
+class ConsolePageE2eTest : public testing::TestWithParam<Link>, public SimRunner, public RealApp
 {
 protected:
     void SetUp() override
@@ -56,17 +49,7 @@ protected:
         }
         ASSERT_TRUE(start(config));
         if (GetParam() == Link::Lan) {
-            app.ConnectionKind = 1;
-            app.settings.TelnetPort.setBoth(sim->lanPort());
-            app.DisplayList.resize(1);
-            app.DisplayList[0].address = QStringLiteral("127.0.0.1");
-            LanLink(app).ConnectDisplaySocket(1);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const CClientSocket* socket = app.DisplayList[0].connection.get();
-                    return socket && socket->state == CClientSocket::kStateWritable;
-                },
-                5000));
+            ASSERT_TRUE(connectLan(sim->lanPort()));
         }
         page = std::make_unique<CPAGE5>(ui);
         page->show();
@@ -80,16 +63,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    SteadyClock clock;
-    EventLoopWaiter waiter {clock};
-    FakeClock timerClock;
-    VirtualTimerService timers {timerClock, waiter};
-    FakePrompts prompts;
-    QtSerialPortFactory serialPorts {waiter};
-    QtLanConnectionFactory lanConnections {waiter};
-    FakeHostAddresses hosts;
-    CTavrinApp app {Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts}};
-    UiContext ui {app, timers};
     std::unique_ptr<CPAGE5> page;
 };
 

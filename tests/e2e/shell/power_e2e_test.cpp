@@ -1,15 +1,8 @@
 #include "app/ctavrin_app.h"
 #include "pages/home_page.h"
-#include "platform/event_loop_waiter.h"
-#include "platform/qt_lan_connection.h"
-#include "platform/qt_serial_port.h"
-#include "platform/steady_clock.h"
 #include "setup/progress_box.h"
+#include "tests/e2e/real_app.h"
 #include "tests/e2e/sim_runner.h"
-#include "tests/fakes/fake_clock.h"
-#include "tests/fakes/fake_host_addresses.h"
-#include "tests/fakes/fake_prompts.h"
-#include "tests/fakes/virtual_timer_service.h"
 #include "tests/gui/support/gui_fixture.h"
 #include "widgets/control_id.h"
 #include "widgets/ui_context.h"
@@ -33,7 +26,7 @@ enum class Link { Serial, Lan };
 // The home page on the real serial port and sockets against a simulated 3 x 2 wall. Exchanges wait
 // in real time; the page's and the progress box's timers run on virtual time, so the box's ten
 // ticks cost nothing.
-class PowerE2eTest : public testing::TestWithParam<Link>, public SimRunner
+class PowerE2eTest : public testing::TestWithParam<Link>, public SimRunner, public RealApp
 {
 protected:
     void SetUp() override
@@ -124,16 +117,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    SteadyClock clock;
-    EventLoopWaiter waiter {clock};
-    FakeClock timerClock;
-    VirtualTimerService timers {timerClock, waiter};
-    FakePrompts prompts;
-    QtSerialPortFactory serialPorts {waiter};
-    QtLanConnectionFactory lanConnections {waiter};
-    FakeHostAddresses hosts;
-    CTavrinApp app {Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts}};
-    UiContext ui {app, timers};
     std::unique_ptr<CPAGE1> home;
 };
 

@@ -3,13 +3,17 @@
 #include "patterns/test_pattern_window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gmock/gmock.h>
+
+#include <set>
 
 namespace ordalis::test {
 namespace {
@@ -85,23 +89,122 @@ TEST_F(TestPatternPageTest, InternalButtonsByDisplayModel)
     }
 }
 
-// A computer button shows its pattern full screen; the page reads the last one back and sends
-// nothing.
+// A computer button shows its pattern full screen and the page reads the last one shown back;
+// however the window is closed, the page is as it was and nothing is sent.
 TEST_F(TestPatternPageTest, ComputerButtonOpensTheFullScreenPattern)
 {
+    enum class Close { RightClick, Escape };
+    const struct
+    {
+        int button;
+        int opened;
+        int leftClicks;
+        Close close;
+        int last;
+    } cases[] = {
+        {1098, 11, 0, Close::RightClick, 11},
+        {1098, 11, 2, Close::Escape, 1},
+        {1095, 8, 1, Close::RightClick, 9},
+        {1087, 0, 0, Close::Escape, 0},
+    };
+    app.settings.CommandTarget.setBoth(0x83);
+    line.replyToNextWrite({{20, {0x07, 0x01, 0x00, 0x54, 0x50, 0x50, 0x05, 0x08}}});
     const auto shown = page();
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* window = dynamic_cast<CTestPatternDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        seen = window->pattern() == 11;
-        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(window, Qt::RightButton, {}, QPoint(5, 5));
-    });
-    press(*shown, 1098);
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(shown->lastComputerPattern(), 0);
-    EXPECT_TRUE(line.writes().empty());
+    press(*shown, 1104);
+    ASSERT_EQ(line.writes().size(), 1u);
+    auto* status = control<QLabel>(shown.get(), kStatusLine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        int opened = -1;
+        bool coversTheDesktop = false;
+        ModalDriver driver;
+        driver.on<CTestPatternDlg>([&](CTestPatternDlg& window) {
+            opened = window.pattern();
+            coversTheDesktop = window.isVisible() && window.geometry() == window.screen()->virtualGeometry()
+                && window.windowFlags().testFlag(Qt::FramelessWindowHint);
+            for (int i = 0; i < c.leftClicks; ++i)
+                QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(5, 5));
+            if (c.close == Close::Escape)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            else
+                QTest::mouseRelease(&window, Qt::RightButton, {}, QPoint(5, 5));
+        });
+        press(*shown, c.button);
+        EXPECT_EQ(driver.handled(), 1);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(coversTheDesktop);
+        EXPECT_EQ(shown->lastComputerPattern(), c.last);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(status->text(), "Command OK!");
+        EXPECT_EQ(shown->StatusColour, QColor(0, 255, 0));
+        EXPECT_EQ(app.settings.CommandTarget.current, 0x83);
+        EXPECT_TRUE(control<QRadioButton>(shown.get(), 1146)->isChecked());
+        EXPECT_EQ(line.writes().size(), 1u);
+    }
+}
+
+// Both groups are exposed by their titles with their buttons inside, so the two "Black" buttons
+// are told apart; every button is named by its caption and reached by Tab.
+TEST_F(TestPatternPageTest, ButtonsAreNamedInTheirGroupsAndReachedByTab)
+{
+    app.settings.DisplayModel.setBoth(2);
+    const auto shown = page();
+    const char* const internalGroup = "Test Pattern from Display (Internal Pattern)";
+    const char* const computerGroup = "Test Pattern from Computer";
+    const struct
+    {
+        int id;
+        const char* name;
+        const char* group;
+    } buttons[] = {
+        {1099, "Black", internalGroup},
+        {1100, "25% Gray", internalGroup},
+        {1101, "50% Gray", internalGroup},
+        {1102, "75% Gray", internalGroup},
+        {1103, "White", internalGroup},
+        {1104, "Red", internalGroup},
+        {1105, "Green", internalGroup},
+        {1106, "Blue", internalGroup},
+        {1108, "Color Bar", internalGroup},
+        {1109, "Gray Ramp", internalGroup},
+        {1107, "Exit", internalGroup},
+        {1087, "Black", computerGroup},
+        {1088, "25% Gray", computerGroup},
+        {1089, "50% Gray", computerGroup},
+        {1090, "75% Gray", computerGroup},
+        {1091, "White", computerGroup},
+        {1092, "Red", computerGroup},
+        {1093, "Green", computerGroup},
+        {1094, "Blue", computerGroup},
+        {1095, "Crosshatch", computerGroup},
+        {1096, "Gray 16 - Split", computerGroup},
+        {1097, "Gray 8", computerGroup},
+        {1098, "SMPTE Bar", computerGroup},
+    };
+
+    shown->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.get()));
+    control<QWidget>(shown.get(), 1099)->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> reached;
+    for (int i = 0; i < 60; ++i) {
+        reached.insert(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        auto* button = control<QAbstractButton>(shown.get(), b.id);
+        EXPECT_EQ(button->text(), b.name);
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->role(), QAccessible::Button);
+        EXPECT_EQ(named->text(QAccessible::Name), b.name);
+        QAccessibleInterface* group = named->parent();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name), b.group);
+        EXPECT_TRUE(reached.count(button));
+    }
 }
 
 // A click on a display picks it; a click on the gap between two cells picks nothing.

@@ -1,12 +1,15 @@
-// Writes the set-up dialogs, the RS232 command page and the back-up page as PNG files for the documentation;
-// scripts/screenshots runs it:
+// Writes the set-up dialogs, the RS232 command page and the back-up page as PNG files for the
+// documentation; scripts/screenshots runs it:
 //   xvfb-run -a build/dev/tests/gui/setup/setup_screenshots docs/screenshots
 // The dialogs run on the fake link and virtual timers with made-up answers; the command page
 // talks to a simulated chain over a pseudo-terminal.
 #include "backup_screenshots.h"
+#include "pages/colour_page.h"
 #include "pages/command_sets_dialog.h"
+#include "pages/remote_control_page.h"
 #include "pages/rs232_command_page.h"
 #include "pages/status_dialog.h"
+#include "pages/wall_adjustment_page.h"
 #include "platform/event_loop_waiter.h"
 #include "platform/qt_lan_connection.h"
 #include "platform/qt_serial_port.h"
@@ -17,6 +20,7 @@
 #include "setup/layout_wizard.h"
 #include "setup/progress_box.h"
 #include "sim/wall_sim.h"
+#include "tests/e2e/real_app.h"
 #include "tests/gui/support/fake_ui.h"
 #include "widgets/control_id.h"
 #include "widgets/fonts.h"
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,20 +110,14 @@ bool shootConsole(Shots& shots)
                             << "\n";
         return false;
     }
-    SteadyClock clock;
-    EventLoopWaiter waiter(clock);
-    FakeClock timerClock;
-    VirtualTimerService timers(timerClock, waiter);
-    FakePrompts prompts;
-    QtSerialPortFactory serialPorts(waiter);
-    QtLanConnectionFactory lanConnections(waiter);
-    FakeHostAddresses hosts;
-    CTavrinApp app(Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts});
+    test::RealApp real;
+    CTavrinApp& app = real.app;
+    VirtualTimerService& timers = real.timers;
     app.DataFolder = dir.path();
     app.WallColumns = 3;
     app.WallRows = 1;
     app.settings.ComPort.setBoth(1);
-    UiContext ui {app, timers};
+    UiContext& ui = real.ui;
 
     bool ok = true;
     {
@@ -146,6 +145,70 @@ bool shootConsole(Shots& shots)
         QCoreApplication::sendEvent(bri, &enter);
         ok = shots.save(box, QStringLiteral("command-sets")) && ok;
         box.hide();
+    }
+    return ok;
+}
+
+// The colour and video wall adjustment pages after a Refresh of display 2 of a simulated chain
+// on a pseudo-terminal, then the remote control page.
+bool shootValuePages(Shots& shots)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("ports"));
+    sim::SimConfig config = sim::SimConfig::chain(4);
+    config.linkPath = QDir(dir.path()).filePath(QStringLiteral("ports/COM1")).toStdString();
+    config.serial = true;
+    for (auto& display : config.displays) {
+        display.values["BRL"] = {62};
+        display.values["SHA"] = {9};
+        display.values["SCM"] = {3};
+        display.values["MIS"] = {0x29};
+        display.values["CCT"] = {43};
+        display.values["USR"] = {120};
+        display.values["UOB"] = {54};
+        display.values["VWS"] = {1};
+        display.values["MAT"] = {0x22};
+        display.values["DIV"] = {0x21};
+        display.values["POD"] = {1};
+        display.values["POE"] = {1};
+    }
+    sim::WallSim wall(config);
+    if (!wall.start()) {
+        QTextStream(stdout) << "FAILED to start the simulator: " << QString::fromStdString(wall.errorText())
+                            << "\n";
+        return false;
+    }
+    test::RealApp real;
+    CTavrinApp& app = real.app;
+    app.DataFolder = dir.path();
+    app.WallColumns = 2;
+    app.WallRows = 2;
+    app.FirstDisplayAtBottom = 1;
+    app.settings.ComPort.setBoth(1);
+    app.settings.ProjectId.setBoth(24);
+    app.settings.DisplayModel.setBoth(2);
+    app.settings.CommandTarget.setBoth(2);
+    UiContext& ui = real.ui;
+
+    bool ok = true;
+    const auto refreshed = [&](CValuePage& page, const QString& name) {
+        page.show();
+        findControl<QPushButton>(&page, CValuePage::Refresh)->click();
+        ok = shots.save(page, name) && ok;
+        page.hide();
+    };
+    {
+        CPAGE2 page(ui);
+        refreshed(page, QStringLiteral("colour-page"));
+    }
+    {
+        CPAGE3 page(ui);
+        refreshed(page, QStringLiteral("wall-adjustment-page"));
+    }
+    {
+        CPAGE4 page(ui);
+        ok = shots.save(page, QStringLiteral("remote-control-page")) && ok;
+        page.hide();
     }
     return ok;
 }
@@ -242,5 +305,6 @@ int main(int argc, char** argv)
     }
     ok = shootConsole(shots) && ok;
     ok = shootBackupPage(folder) && ok;
+    ok = shootValuePages(shots) && ok;
     return ok ? 0 : 1;
 }

@@ -29,6 +29,8 @@ std::vector<PictureCase> pictureCases()
         {"step_increase_unavailable", [] { return stepArrow(StepDirection::Increase, false); }, {30, 24}},
         {"step_decrease_available", [] { return stepArrow(StepDirection::Decrease, true); }, {30, 24}},
         {"step_decrease_unavailable", [] { return stepArrow(StepDirection::Decrease, false); }, {30, 24}},
+        {"remote_up", [] { return stepArrow(StepDirection::Up, true); }, {24, 30}},
+        {"remote_down", [] { return stepArrow(StepDirection::Down, true); }, {24, 30}},
         {"connection_serial", [] { return connectionDiagram(ConnectionKind::Serial); }, {300, 60}},
         {"connection_lan", [] { return connectionDiagram(ConnectionKind::Lan); }, {300, 60}},
         {"connection_lan_each", [] { return connectionDiagram(ConnectionKind::LanEach); }, {300, 60}},
@@ -91,7 +93,8 @@ TEST(ArtworkVariants, EachPictureOfAFamilyIsDistinct)
     } families[] = {
         {"step arrows",
             {stepArrow(StepDirection::Increase, true), stepArrow(StepDirection::Increase, false),
-                stepArrow(StepDirection::Decrease, true), stepArrow(StepDirection::Decrease, false)}},
+                stepArrow(StepDirection::Decrease, true), stepArrow(StepDirection::Decrease, false),
+                stepArrow(StepDirection::Up, true), stepArrow(StepDirection::Down, true)}},
         {"connection pictures",
             {connectionDiagram(ConnectionKind::Serial), connectionDiagram(ConnectionKind::Lan),
                 connectionDiagram(ConnectionKind::LanEach), connectionDiagram(ConnectionKind::Wireless)}},
@@ -137,6 +140,29 @@ TEST(ArtworkIcon, IconOffersSeveralSizes)
     ASSERT_FALSE(icon.isNull());
     EXPECT_GE(icon.availableSizes().size(), 3);
     EXPECT_EQ(icon.pixmap(QSize(32, 32)).size(), QSize(32, 32));
+}
+
+} // namespace
+} // namespace ordalis::artwork
+
+namespace ordalis::artwork {
+namespace {
+
+// At a device pixel ratio of 2 the arrow has twice the pixels in each direction and the same size
+// on screen, so a high-density screen shows it sharp rather than scaled up.
+TEST(ArtworkDensity, ArrowsDrawnAtTheDevicePixelRatio)
+{
+    for (const StepDirection direction : {StepDirection::Increase, StepDirection::Up}) {
+        const QPixmap one = stepArrow(direction, true, 1.0);
+        const QPixmap two = stepArrow(direction, true, 2.0);
+        EXPECT_EQ(two.size(), one.size() * 2);
+        EXPECT_EQ(two.deviceIndependentSize().toSize(), one.size());
+        EXPECT_DOUBLE_EQ(two.devicePixelRatio(), 2.0);
+        // Not the small picture scaled up: the edge has more distinct shades.
+        const QImage scaled = one.toImage().scaled(two.size());
+        EXPECT_NE(two.toImage().convertToFormat(QImage::Format_ARGB32),
+            scaled.convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 } // namespace
