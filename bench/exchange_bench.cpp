@@ -6,22 +6,11 @@
 // simulator answers at once (--latency 0 --latency-step 0 --no-pacing).
 // The waiting benchmarks time a read from a display that never answers and report the CPU time
 // the process used while it waited, as a fraction of the wait.
-#include "app/ctavrin_app.h"
-#include "app/display_list.h"
 #include "link/command_exchange.h"
-#include "link/connection_keeper.h"
-#include "link/connection_wait.h"
 #include "platform/event_loop_waiter.h"
-#include "platform/qt_lan_connection.h"
-#include "platform/qt_serial_port.h"
-#include "platform/steady_clock.h"
-#include "tests/fakes/fake_host_addresses.h"
-#include "tests/fakes/fake_prompts.h"
+#include "simulated_wall.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -58,95 +47,17 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// ordalis-wallsim with three displays, the third silent.
-class Simulator
-{
-public:
-    explicit Simulator(const QStringList& endpoints)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(ORDALIS_WALLSIM_PATH),
-            QStringList {"--displays", "3", "--silent", "3", "--set", "2:BRI=3C", "--latency", "0",
-                "--latency-step", "0", "--no-pacing"}
-                + endpoints);
-        QByteArray out;
-        while (!out.contains("ready\n") && m_process.waitForReadyRead(5000))
-            out += m_process.readAllStandardOutput();
-        for (const QByteArray& line : out.split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() == 2 && words[0] == "serial")
-                serialPath = QString::fromLatin1(words[1]);
-            if (words.size() == 2 && words[0] == "lan")
-                lanPort = words[1].mid(words[1].lastIndexOf(':') + 1).toInt();
-        }
-    }
-    ~Simulator()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    QString serialPath;
-    int lanPort = 0;
-
-private:
-    QProcess m_process;
-};
-
-// The application on the real link, message boxes recorded, reaching the simulator.
-class Session
+// ordalis-wallsim with three displays, the third silent, and the exchange over its link.
+class Session : public bench::SimulatedWall<PauseCountingWaiter>
 {
 public:
     explicit Session(bool serial)
-        : m_sim(serial ? QStringList {"--serial", "--link", portLink()} : QStringList {"--lan", "0"})
+        : SimulatedWall(serial,
+            {"--displays", "3", "--silent", "3", "--set", "2:BRI=3C", "--latency", "0", "--latency-step", "0",
+                "--no-pacing"},
+            3, 1)
     {
-        app.ShowErrorBoxes = false;
-        app.DataFolder = m_data.path();
-        app.settings.ComPort.setBoth(kComPort);
-        if (serial)
-            return;
-        app.ConnectionKind = std::uint8_t(ConnectionKind::Lan);
-        app.WallColumns = 3;
-        app.WallRows = 1;
-        app.settings.IpAddress.setBoth(QStringLiteral("127.0.0.1"));
-        app.settings.TelnetPort.setBoth(m_sim.lanPort);
-        BuildDisplayList(app);
-        ConnectionKeeper(app).LanWatchdog();
-        waitForConnections(app, 2000);
     }
-    ~Session()
-    {
-        app.DisplayList.clear();
-        app.ComPortHandle.reset();
-    }
-    bool ready() const
-    {
-        return app.ConnectionKind == 0 ? !m_sim.serialPath.isEmpty()
-                                       : !app.DisplayList.empty() && app.DisplayList[0].connection
-                && app.DisplayList[0].connection->state == CClientSocket::kStateWritable;
-    }
-
-    SteadyClock clock;
-    PauseCountingWaiter waiter {clock};
-
-private:
-    static constexpr int kComPort = 120;
-    QString portLink() const
-    {
-        return QDir(m_data.path()).filePath(QStringLiteral("ports/COM%1").arg(kComPort));
-    }
-
-    QTemporaryDir m_data;
-    Simulator m_sim;
-    FakePrompts m_prompts;
-    QtSerialPortFactory m_serialPorts {waiter};
-    QtLanConnectionFactory m_lanConnections {waiter};
-    FakeHostAddresses m_hosts;
-
-public:
-    CTavrinApp app {Services {&clock, &waiter, &m_prompts, &m_serialPorts, &m_lanConnections, &m_hosts}};
     CommandExchange exchange {app};
 };
 

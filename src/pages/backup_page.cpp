@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,19 +20,6 @@
 namespace ordalis {
 
 namespace {
-
-QColor colourOf(StatusColour colour)
-{
-    switch (colour) {
-    case StatusColour::Succeeded:
-        return {0, 255, 0};
-    case StatusColour::Failed:
-        return {255, 0, 0};
-    case StatusColour::Running:
-        break;
-    }
-    return {0, 0, 255};
-}
 
 bool isInput(QEvent::Type type)
 {
@@ -93,7 +81,7 @@ public:
     explicit Report(CPAGE7& page) : m_page(page) { }
 
     void operation(const QString& text) override { m_page.m_operation->setText(text); }
-    void status(const StatusLine& line) override { m_page.showStatus(line.text, colourOf(line.colour)); }
+    void status(const StatusLine& line) override { m_page.showStatus(line); }
     void message(const QString& text, PromptIcon icon) override
     {
         if (Prompts* prompts = m_page.app().services.prompts)
@@ -151,6 +139,7 @@ CPAGE7::CPAGE7(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Back
     for (const BackupColumn& column : backupColumns())
         headings << QString::fromLatin1(column.heading);
     m_list->setHorizontalHeaderLabels(headings);
+    m_list->verticalHeader()->setDefaultSectionSize(du.y(10));
     for (int column = 0; column < kBackupColumnCount; ++column)
         m_list->setColumnWidth(column, du.x(backupColumns()[std::size_t(column)].width));
 
@@ -210,12 +199,18 @@ template<typename Operation> void CPAGE7::runBlocking(Operation operation)
     if (m_busy)
         return;
     m_busy = true;
+    // The bar shows this operation's reads or displays from the first one done.
+    m_progress->setValue(0);
+    m_progress->setFormat(QString());
     Report report(*this);
     operation(report);
     // Clicks and keys that came meanwhile wait in the queue: they reach the filter now, while the
     // page is still busy, and go no further.
+    // A close among them takes the page down once this handler has returned.
+    const QPointer<CPAGE7> alive(this);
     QCoreApplication::processEvents();
-    m_busy = false;
+    if (alive)
+        m_busy = false;
 }
 
 void CPAGE7::OnLoadFromDisplays()

@@ -157,6 +157,21 @@ void CPageFrame::showStatus(const QString& text, const QColor& colour)
     m_statusLine->setAccessibleDescription(text);
 }
 
+void CPageFrame::showStatus(const StatusLine& line)
+{
+    switch (line.colour) {
+    case StatusColour::Succeeded:
+        showStatus(line.text, QColor(0, 255, 0));
+        return;
+    case StatusColour::Failed:
+        showStatus(line.text, QColor(255, 0, 0));
+        return;
+    case StatusColour::Running:
+        break;
+    }
+    showStatus(line.text, QColor(0, 0, 255));
+}
+
 void CPageFrame::reject()
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/page_table.h"
+#include "rules/send_with_status.h"
 #include "widgets/dialog_units.h"
 
 #include <QColor>
@@ -48,6 +49,8 @@ public:
     // tools know it as "Status", with the text shown as its description.
     QLabel* statusLine() const { return m_statusLine; }
     void showStatus(const QString& text, const QColor& colour);
+    // In the colour StatusColour gives: blue while running, green after a success, red after a failure.
+    void showStatus(const StatusLine& line);
     QColor StatusColour {0, 0, 255};
 
     QFont boldFont() const { return m_boldFont; }

@@ -59,7 +59,7 @@ CPAGE4::CPAGE4(UiContext& ui, QWidget* parent)
     m_target = new TargetChooser(*this, QRect(124, 30, 150, 24), QRect(282, 30, 110, 60));
     if (statusLine())
         statusLine()->setAccessibleName(QStringLiteral("Status"));
-    m_rules.statusChanged = [this](const StatusLine& line) { showStatus(line.text, statusInk(line.colour)); };
+    m_rules.statusChanged = [this](const StatusLine& line) { showStatus(line); };
     m_rules.runPowerSequence = [this](PowerAction action) { runPowerSequence(action); };
 
     const DialogUnits& du = units();

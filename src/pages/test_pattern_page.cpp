@@ -74,7 +74,7 @@ CPAGE6::CPAGE6(UiContext& ui, QWidget* parent) : CPageFrame(ui, PageNumber::Test
 void CPAGE6::sendInternalPattern(std::uint8_t value)
 {
     SendWithStatus(app(), app().settings.CommandTarget.current, kTpp, value,
-        [this](const StatusLine& line) { showStatus(line.text, statusInk(line.colour)); });
+        [this](const StatusLine& line) { showStatus(line); });
 }
 
 void CPAGE6::showComputerPattern(int pattern)

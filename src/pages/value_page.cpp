@@ -30,19 +30,6 @@ constexpr int kModelLabelId = 1041; // the label of a row named by the model (th
 
 } // namespace
 
-QColor statusInk(StatusColour colour)
-{
-    switch (colour) {
-    case StatusColour::Succeeded:
-        return {0, 255, 0};
-    case StatusColour::Failed:
-        return {255, 0, 0};
-    case StatusColour::Running:
-        break;
-    }
-    return {0, 0, 255};
-}
-
 CValuePage::CValuePage(
     UiContext& ui, PageNumber number, const ValuePage& page, int firstRight, int rightFrom, QWidget* parent)
     : CPageFrame(ui, number, parent), m_rules(ui.app, page)
@@ -69,7 +56,7 @@ CValuePage::CValuePage(
     if (statusLine())
         statusLine()->setAccessibleName(QStringLiteral("Status"));
 
-    m_rules.statusChanged = [this](const StatusLine& line) { showStatus(line.text, statusInk(line.colour)); };
+    m_rules.statusChanged = [this](const StatusLine& line) { showStatus(line); };
     m_rules.captionChanged = [this](const QString& caption) { m_refresh->setText(caption); };
     m_rules.fieldChanged = [this](const ValueRow& row) { showField(row); };
     m_rules.arrowsChanged = [this] { showArrows(); };

@@ -3,7 +3,6 @@
 #include "pages/page_frame.h"
 #include "rules/value_page_rules.h"
 
-#include <QColor>
 
 #include <memory>
 #include <vector>
@@ -17,10 +16,6 @@ namespace ordalis {
 
 class IntervalTimer;
 class TargetChooser;
-
-// The ink of a status line for the outcome it shows: blue while a command runs, green after
-// success, red after a failure.
-QColor statusInk(StatusColour colour);
 
 // What the colour and the video wall adjustment pages share: the target chooser, the rows of
 // their table in two columns (label, decrease arrow, value field, increase arrow), Refresh with

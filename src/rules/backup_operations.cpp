@@ -5,6 +5,7 @@
 #include "backup/backup_file.h"
 #include "link/command_exchange.h"
 #include "platform/waiter.h"
+#include "protocol/command_frame.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr CommandCode kPow("POW");
 constexpr int kMaxReplies = 100;
+constexpr std::uint8_t kMaxMonitorId = frame::kMaxMonitorId;
 constexpr int kRestoreEndStep = 1000; // beyond the last write of 25 records
 
 constexpr std::uint8_t offsetOf(CommandCode code)
@@ -189,6 +191,15 @@ StepResult checkDisplays(BackupRun& run, int)
             return refuseRestore(run,
                 QStringLiteral("Error: Monitor ID (%1 Display) does not match!")
                     .arg(backuptext::ordinal(int(i))));
+    }
+    // A write to a Monitor ID that names no single display would reach every display: a record
+    // with one is not written, and neither is any other.
+    for (std::size_t i = 0; i < table.displayCount; ++i) {
+        const std::uint8_t id = table.records[i].monitorId();
+        if (id == 0 || id > kMaxMonitorId) {
+            run.failedId = id;
+            return restoreFailed(run);
+        }
     }
     return {0};
 }

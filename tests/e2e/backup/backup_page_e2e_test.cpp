@@ -31,6 +31,11 @@ namespace {
 
 enum class Link { Serial, Lan };
 
+void PrintTo(Link link, std::ostream* os)
+{
+    *os << (link == Link::Serial ? "serial" : "LAN");
+}
+
 class BackupPageE2eTest : public testing::TestWithParam<Link>, public SimRunner
 {
 protected:

@@ -20,6 +20,11 @@ using ordalis::sim::SimConfig;
 
 enum class Link { Serial, Lan };
 
+void PrintTo(Link link, std::ostream* os)
+{
+    *os << (link == Link::Serial ? "serial" : "LAN");
+}
+
 // Nine displays whose settings all differ from one another.
 SimConfig distinctWall()
 {

@@ -163,10 +163,12 @@ struct Seen
     }
 };
 
-// Every text the operations set is on the page while they wait, with the progress bar.
+// Every text the operations set is on the page while they wait, with the progress bar; no stretch
+// of a load or a restore passes without the event dispatcher running.
 TEST_F(BackupPageTest, TextsShowWhileTheOperationsRun)
 {
     const auto shown = page();
+    clock.resetStall();
     Seen seen;
     waiter.addDispatchHook(this, [&] { seen.note(*shown); });
     scriptLoad(line, chainOf(2));
@@ -187,6 +189,7 @@ TEST_F(BackupPageTest, TextsShowWhileTheOperationsRun)
     EXPECT_THAT(seen.progress, Contains("Display 1 of 2"));
     EXPECT_EQ(seen.progress.back(), "Display 2 of 2");
     EXPECT_EQ(status(*shown), "Restore to display Finished !");
+    EXPECT_LE(clock.longestStallMs(), 100) << "the window froze";
 }
 
 // Clicks and keys that come while an operation runs reach neither its buttons nor the panel,

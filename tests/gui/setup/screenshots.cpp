@@ -1,8 +1,9 @@
-// Writes the set-up dialogs, the RS232 command page and two full-screen test patterns as PNG
-// files for the documentation; scripts/screenshots runs it:
+// Writes the set-up dialogs, the RS232 command page, the back-up page and two full-screen test
+// patterns as PNG files for the documentation; scripts/screenshots runs it:
 //   xvfb-run -a build/dev/tests/gui/setup/setup_screenshots docs/screenshots
 // The dialogs run on the fake link and virtual timers with made-up answers; the command page
 // talks to a simulated chain over a pseudo-terminal.
+#include "backup_screenshots.h"
 #include "pages/colour_page.h"
 #include "pages/command_sets_dialog.h"
 #include "pages/remote_control_page.h"
@@ -335,6 +336,7 @@ int main(int argc, char** argv)
         status.hide();
     }
     ok = shootConsole(shots) && ok;
+    ok = shootBackupPage(folder) && ok;
     ok = shootValuePages(shots) && ok;
     ok = shootPatterns(shots, ui) && ok;
     return ok ? 0 : 1;

@@ -289,6 +289,24 @@ TEST_F(BackupOperationsTest, WriteThatFailsThreeTimesEndsTheRestore)
     EXPECT_TRUE(prompts.messages().empty()) << "the exchange showed a box of its own";
 }
 
+// A Monitor ID that names no single display (0, or above 100) would take a record's settings to
+// every display: nothing is written, even when the chain answers with that ID.
+TEST_F(BackupOperationsTest, RecordForEveryDisplayIsNotWritten)
+{
+    for (const int id : {0, 101, 128}) {
+        report.events.clear();
+        table = tableOf({1, id});
+        line.replyToNextWrite(readAllReplies("POW", {{1, {1}}, {id, {1}}}));
+        const std::size_t before = line.writes().size();
+        EXPECT_FALSE(RestoreToDisplays(app, table, report));
+        EXPECT_THAT(report.events,
+            ElementsAre("blue Processing ...", "op Restore Data To Dispaly",
+                "box Restore to display Fail ! (i)",
+                "red Error: Restore to display Fail in ID=" + std::to_string(id)));
+        EXPECT_EQ(line.writes().size(), before + 1) << "only the power read went out";
+    }
+}
+
 // An empty table and an unusable link go to the failure ending, which names Monitor ID 0.
 TEST_F(BackupOperationsTest, RestoreWithoutRecordsOrLinkFails)
 {
