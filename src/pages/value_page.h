@@ -3,7 +3,6 @@
 #include "pages/page_frame.h"
 #include "rules/value_page_rules.h"
 
-
 #include <memory>
 #include <vector>
 
