@@ -21,6 +21,7 @@
 #include "link/serial_link.h"
 #include "platform/event_loop_waiter.h"
 #include "rules/backup_operations.h"
+#include "run_benchmarks.h"
 #include "simulated_wall.h"
 
 #include <QCoreApplication>
@@ -158,10 +159,5 @@ BENCHMARK(BM_LanRestore25)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ordalis::bench::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // the process used while it waited, as a fraction of the wait.
 #include "link/command_exchange.h"
 #include "platform/event_loop_waiter.h"
+#include "run_benchmarks.h"
 #include "simulated_wall.h"
 
 #include <QCoreApplication>
@@ -150,10 +151,5 @@ BENCHMARK(BM_LanMissingReplyCpu)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ordalis::bench::runBenchmarks(argc, argv);
 }

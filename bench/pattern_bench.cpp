@@ -2,6 +2,7 @@
 // pattern at 1920 x 1080 and 3840 x 2160, repeated, with the median reported. Run, for example:
 //   build/ci/bench/ordalis_pattern_bench
 #include "patterns/test_pattern_renderer.h"
+#include "run_benchmarks.h"
 
 #include <QGuiApplication>
 
@@ -41,10 +42,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ordalis::bench::runBenchmarks(argc, argv);
 }

@@ -21,15 +21,18 @@ namespace ordalis::test {
 
 struct RealApp
 {
-    // One LAN connection to the module at 127.0.0.1:port in front of the chain; false when it was
-    // not usable within 5 s.
-    bool connectLan(int port)
+    // Points the application at one LAN module at 127.0.0.1:port in front of the chain.
+    void useLan(int port)
     {
         app.ConnectionKind = 1;
         app.settings.TelnetPort.setBoth(port);
         app.DisplayList.resize(1);
         app.DisplayList[0].address = QStringLiteral("127.0.0.1");
-        LanLink(app).ConnectDisplaySocket(1);
+    }
+
+    // True once the connection to that module is usable; false when it was not within 5 s.
+    bool lanWritable()
+    {
         const QDeadlineTimer deadline(5000);
         while (!deadline.hasExpired()) {
             const CClientSocket* socket = app.DisplayList[0].connection.get();
@@ -38,6 +41,15 @@ struct RealApp
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         }
         return false;
+    }
+
+    // One LAN connection to the module at 127.0.0.1:port in front of the chain; false when it was
+    // not usable within 5 s.
+    bool connectLan(int port)
+    {
+        useLan(port);
+        LanLink(app).ConnectDisplaySocket(1);
+        return lanWritable();
     }
 
     SteadyClock clock;

@@ -1,26 +1,12 @@
 // The Back Up / Restore page on the real serial port and socket against the simulator, and its
 // files read by ordalis-cli and the other way round.
-#include "app/ctavrin_app.h"
-#include "link/lan_link.h"
 #include "pages/backup_page.h"
-#include "platform/event_loop_waiter.h"
-#include "platform/qt_lan_connection.h"
-#include "platform/qt_serial_port.h"
-#include "platform/steady_clock.h"
 #include "tests/e2e/cli/cli_run.h"
-#include "tests/e2e/sim_runner.h"
-#include "tests/fakes/fake_clock.h"
-#include "tests/fakes/fake_host_addresses.h"
-#include "tests/fakes/fake_prompts.h"
-#include "tests/fakes/virtual_timer_service.h"
+#include "tests/e2e/sim_wall_app.h"
 #include "tests/gui/support/gui_fixture.h"
-#include "widgets/ui_context.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QTableWidget>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,46 +22,23 @@ void PrintTo(Link link, std::ostream* os)
     *os << (link == Link::Serial ? "serial" : "LAN");
 }
 
-class BackupPageE2eTest : public testing::TestWithParam<Link>, public SimRunner
+class BackupPageE2eTest : public testing::TestWithParam<Link>, public SimWallApp
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        app.DataFolder = dir.path();
-        app.WallColumns = 3;
-        app.WallRows = 3;
-        app.settings.ComPort.setBoth(1);
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ports")));
+        ASSERT_NO_FATAL_FAILURE(setUpWall(3, 3));
 
         sim::SimConfig config = sim::SimConfig::chain(9);
         for (int k = 0; k < 9; ++k) {
             config.displays[std::size_t(k)].values["BRL"] = {std::uint8_t(40 + k)};
             config.displays[std::size_t(k)].values["MIN"] = {std::uint8_t(k % 2 ? 9 : 13)};
         }
-        if (GetParam() == Link::Serial) {
-            config.linkPath = dir.filePath(QStringLiteral("ports/COM1")).toStdString();
-            config.serial = true;
-        } else {
-            config.lan = sim::Endpoint {"127.0.0.1", 0};
-        }
-        ASSERT_TRUE(start(config));
-        if (GetParam() == Link::Serial) {
+        ASSERT_TRUE(startConnected(config, GetParam() == Link::Lan));
+        if (GetParam() == Link::Serial)
             link = {"--serial", QString::fromStdString(sim->serialPath())};
-        } else {
+        else
             link = {"--lan", QStringLiteral("127.0.0.1:%1").arg(sim->lanPort())};
-            app.ConnectionKind = 1;
-            app.settings.TelnetPort.setBoth(sim->lanPort());
-            app.DisplayList.resize(1);
-            app.DisplayList[0].address = QStringLiteral("127.0.0.1");
-            LanLink(app).ConnectDisplaySocket(1);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const CClientSocket* socket = app.DisplayList[0].connection.get();
-                    return socket && socket->state == CClientSocket::kStateWritable;
-                },
-                5000));
-        }
         page = std::make_unique<CPAGE7>(ui);
         page->show();
     }
@@ -105,18 +68,7 @@ protected:
 
     QString status() const { return findControl<QLabel>(page.get(), BackupControl::StatusLine)->text(); }
 
-    QTemporaryDir dir;
     QStringList link;
-    SteadyClock clock;
-    EventLoopWaiter waiter {clock};
-    FakeClock timerClock;
-    VirtualTimerService timers {timerClock, waiter};
-    FakePrompts prompts;
-    QtSerialPortFactory serialPorts {waiter};
-    QtLanConnectionFactory lanConnections {waiter};
-    FakeHostAddresses hosts;
-    CTavrinApp app {Services {&clock, &waiter, &prompts, &serialPorts, &lanConnections, &hosts}};
-    UiContext ui {app, timers};
     std::unique_ptr<CPAGE7> page;
 };
 

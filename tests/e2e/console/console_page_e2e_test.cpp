@@ -1,18 +1,12 @@
 // The RS232 command page on the real serial port and socket against the simulator: a read of
 // POW from all displays, and every frame that comes back on its own line with its decoded line.
-#include "app/ctavrin_app.h"
-#include "link/lan_link.h"
 #include "pages/rs232_command_page.h"
-#include "tests/e2e/real_app.h"
-#include "tests/e2e/sim_runner.h"
+#include "tests/e2e/sim_wall_app.h"
 #include "tests/gui/support/gui_fixture.h"
-#include "widgets/ui_context.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,32 +19,18 @@ namespace {
 enum class Link { SerialWithEcho, Lan };
 
 // Exchanges run in real time; the page's receive timer runs on virtual time, ticked by the test.
-class ConsolePageE2eTest : public testing::TestWithParam<Link>, public SimRunner, public RealApp
+class ConsolePageE2eTest : public testing::TestWithParam<Link>, public SimWallApp
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        app.DataFolder = dir.path();
-        app.WallColumns = 3;
-        app.WallRows = 1;
-        app.settings.ComPort.setBoth(1);
+        ASSERT_NO_FATAL_FAILURE(setUpWall(3, 1));
         app.settings.CommandTarget.setBoth(0x02);
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ports")));
 
         sim::SimConfig config = sim::SimConfig::chain(3);
         config.displays[2].powered = false;
-        if (GetParam() == Link::SerialWithEcho) {
-            config.linkPath = dir.filePath(QStringLiteral("ports/COM1")).toStdString();
-            config.serial = true;
-            config.faults.echo = true;
-        } else {
-            config.lan = sim::Endpoint {"127.0.0.1", 0};
-        }
-        ASSERT_TRUE(start(config));
-        if (GetParam() == Link::Lan) {
-            ASSERT_TRUE(connectLan(sim->lanPort()));
-        }
+        config.faults.echo = GetParam() == Link::SerialWithEcho;
+        ASSERT_TRUE(startConnected(config, GetParam() == Link::Lan));
         page = std::make_unique<CPAGE5>(ui);
         page->show();
     }
@@ -62,7 +42,6 @@ protected:
             sim->stop();
     }
 
-    QTemporaryDir dir;
     std::unique_ptr<CPAGE5> page;
 };
 

@@ -1,17 +1,13 @@
 // The colour page on the real serial port and socket against the simulator: a step reaches the
 // target display only, or every display with "All"; a silent display fails the Refresh in red.
 #include "pages/colour_page.h"
-#include "tests/e2e/real_app.h"
-#include "tests/e2e/sim_runner.h"
+#include "tests/e2e/sim_wall_app.h"
 #include "tests/gui/support/gui_fixture.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -29,31 +25,17 @@ constexpr int kBrightnessDown = 1088;
 constexpr int kBrightnessUp = 1087;
 
 // Exchanges and pauses run in real time; the page's timer on virtual time, never started here.
-class ValuePagesE2eTest : public testing::TestWithParam<Link>, public SimRunner, public RealApp
+class ValuePagesE2eTest : public testing::TestWithParam<Link>, public SimWallApp
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        app.DataFolder = dir.path();
-        app.WallColumns = 3;
-        app.WallRows = 2;
-        app.settings.ComPort.setBoth(1);
+        ASSERT_NO_FATAL_FAILURE(setUpWall(3, 2));
         app.settings.ProjectId.setBoth(24);
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ports")));
 
         sim::SimConfig config = sim::SimConfig::chain(6);
         config.displays[5].silent = true;
-        if (GetParam() == Link::Serial) {
-            config.linkPath = dir.filePath(QStringLiteral("ports/COM1")).toStdString();
-            config.serial = true;
-        } else {
-            config.lan = sim::Endpoint {"127.0.0.1", 0};
-        }
-        ASSERT_TRUE(start(config));
-        if (GetParam() == Link::Lan) {
-            ASSERT_TRUE(connectLan(sim->lanPort()));
-        }
+        ASSERT_TRUE(startConnected(config, GetParam() == Link::Lan));
     }
 
     void TearDown() override
@@ -80,7 +62,6 @@ protected:
 
     QString status() const { return findControl<QLabel>(page.get(), kStatusLine)->text(); }
 
-    QTemporaryDir dir;
     std::unique_ptr<CPAGE2> page;
 };
 

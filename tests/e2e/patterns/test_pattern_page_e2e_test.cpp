@@ -1,16 +1,13 @@
 // The test pattern page on the real serial port and socket against the simulator: the displays'
 // own patterns sent to all and to one display, and a display that does not answer.
 #include "pages/test_pattern_page.h"
-#include "tests/e2e/real_app.h"
-#include "tests/e2e/sim_runner.h"
+#include "tests/e2e/sim_wall_app.h"
 #include "tests/gui/support/gui_fixture.h"
 #include "tests/support/hex_bytes.h"
 #include "widgets/wall_picture.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -24,32 +21,18 @@ enum class Link { SerialWithEcho, Lan };
 
 constexpr int kStatusLine = 1152;
 
-class TestPatternPageE2eTest : public testing::TestWithParam<Link>, public SimRunner, public RealApp
+class TestPatternPageE2eTest : public testing::TestWithParam<Link>, public SimWallApp
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        app.DataFolder = dir.path();
-        app.WallColumns = 3;
-        app.WallRows = 1;
-        app.settings.ComPort.setBoth(1);
+        ASSERT_NO_FATAL_FAILURE(setUpWall(3, 1));
         app.settings.DisplayModel.setBoth(2);
         app.settings.CommandTarget.setBoth(0x83);
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ports")));
 
         sim::SimConfig config = sim::SimConfig::chain(3);
-        if (GetParam() == Link::SerialWithEcho) {
-            config.linkPath = dir.filePath(QStringLiteral("ports/COM1")).toStdString();
-            config.serial = true;
-            config.faults.echo = true;
-        } else {
-            config.lan = sim::Endpoint {"127.0.0.1", 0};
-        }
-        ASSERT_TRUE(start(config));
-        if (GetParam() == Link::Lan) {
-            ASSERT_TRUE(connectLan(sim->lanPort()));
-        }
+        config.faults.echo = GetParam() == Link::SerialWithEcho;
+        ASSERT_TRUE(startConnected(config, GetParam() == Link::Lan));
         page = std::make_unique<CPAGE6>(ui);
         page->show();
     }
@@ -77,7 +60,6 @@ protected:
 
     QString status() const { return control<QLabel>(page.get(), kStatusLine)->text(); }
 
-    QTemporaryDir dir;
     std::unique_ptr<CPAGE6> page;
 };
 

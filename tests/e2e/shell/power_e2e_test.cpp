@@ -1,16 +1,13 @@
 #include "app/ctavrin_app.h"
 #include "pages/home_page.h"
 #include "setup/progress_box.h"
-#include "tests/e2e/real_app.h"
-#include "tests/e2e/sim_runner.h"
+#include "tests/e2e/sim_wall_app.h"
 #include "tests/gui/support/gui_fixture.h"
 #include "widgets/control_id.h"
 #include "widgets/ui_context.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,18 +23,10 @@ enum class Link { Serial, Lan };
 // The home page on the real serial port and sockets against a simulated 3 x 2 wall. Exchanges wait
 // in real time; the page's and the progress box's timers run on virtual time, so the box's ten
 // ticks cost nothing.
-class PowerE2eTest : public testing::TestWithParam<Link>, public SimRunner, public RealApp
+class PowerE2eTest : public testing::TestWithParam<Link>, public SimWallApp
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        app.DataFolder = dir.path();
-        app.WallColumns = 3;
-        app.WallRows = 2;
-        app.settings.ComPort.setBoth(1);
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ports")));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(setUpWall(3, 2)); }
 
     void TearDown() override
     {
@@ -54,32 +43,18 @@ protected:
             display.powered = false;
             display.silent = silent;
         }
-        if (GetParam() == Link::Serial) {
-            config.linkPath = dir.filePath(QStringLiteral("ports/COM1")).toStdString();
-            config.serial = true;
-        } else {
-            config.lan = sim::Endpoint {"127.0.0.1", 0};
-        }
-        ASSERT_TRUE(start(config));
+        ASSERT_TRUE(startSim(config, GetParam() == Link::Lan));
 
         if (GetParam() == Link::Lan) {
-            app.ConnectionKind = 1;
+            useLan(sim->lanPort());
             app.settings.IpAddress.setBoth(QStringLiteral("127.0.0.1"));
-            app.settings.TelnetPort.setBoth(sim->lanPort());
-            app.DisplayList.resize(1);
-            app.DisplayList[0].address = QStringLiteral("127.0.0.1");
         }
         home = std::make_unique<CPAGE1>(ui);
         home->show();
         if (GetParam() == Link::Lan) {
             // The watchdog's first round makes the connection.
             timers.advanceBy(CPAGE1::kWatchdogPeriodMs);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const CClientSocket* socket = app.DisplayList[0].connection.get();
-                    return socket && socket->state == CClientSocket::kStateWritable;
-                },
-                5000));
+            ASSERT_TRUE(lanWritable());
         }
     }
 
@@ -116,7 +91,6 @@ protected:
         return true;
     }
 
-    QTemporaryDir dir;
     std::unique_ptr<CPAGE1> home;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/steady_clock.h"
 #include "rules/backup_operations.h"
+#include "screenshot_wall.h"
 #include "sim/wall_sim.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_host_addresses.h"
@@ -49,7 +50,6 @@ bool save(QWidget& widget, const QString& folder, const QString& name)
 bool shootBackupPage(const QString& folder)
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("ports"));
     sim::SimConfig config = sim::SimConfig::chain(9);
     for (int k = 0; k < 9; ++k) {
         auto& values = config.displays[std::size_t(k)].values;
@@ -61,14 +61,9 @@ bool shootBackupPage(const QString& folder)
         values["MAT"] = {0x33};
         values["DIV"] = {std::uint8_t((k % 3 + 1) << 4 | (k / 3 + 1))};
     }
-    config.linkPath = QDir(dir.path()).filePath(QStringLiteral("ports/COM1")).toStdString();
-    config.serial = true;
-    sim::WallSim wall(config);
-    if (!wall.start()) {
-        QTextStream(stdout) << "FAILED to start the simulator: " << QString::fromStdString(wall.errorText())
-                            << "\n";
+    const std::unique_ptr<sim::WallSim> wall = startOnCom1(std::move(config), dir.path());
+    if (!wall)
         return false;
-    }
     SteadyClock clock;
     ShortPauseWaiter waiter(clock);
     FakeClock timerClock;

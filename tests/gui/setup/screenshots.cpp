@@ -16,6 +16,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/steady_clock.h"
 #include "rules/auto_setup_steps.h"
+#include "screenshot_wall.h"
 #include "setup/auto_setup_dialog.h"
 #include "setup/ip_search_dialog.h"
 #include "setup/layout_wizard.h"
@@ -111,18 +112,12 @@ private:
 bool shootConsole(Shots& shots)
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("ports"));
     sim::SimConfig config = sim::SimConfig::chain(3);
     config.displays[2].powered = false;
-    config.linkPath = QDir(dir.path()).filePath(QStringLiteral("ports/COM1")).toStdString();
-    config.serial = true;
     config.faults.echo = true;
-    sim::WallSim wall(config);
-    if (!wall.start()) {
-        QTextStream(stdout) << "FAILED to start the simulator: " << QString::fromStdString(wall.errorText())
-                            << "\n";
+    const std::unique_ptr<sim::WallSim> wall = startOnCom1(std::move(config), dir.path());
+    if (!wall)
         return false;
-    }
     test::RealApp real;
     CTavrinApp& app = real.app;
     VirtualTimerService& timers = real.timers;
@@ -186,10 +181,7 @@ bool shootPatterns(Shots& shots, UiContext& ui)
 bool shootValuePages(Shots& shots)
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("ports"));
     sim::SimConfig config = sim::SimConfig::chain(4);
-    config.linkPath = QDir(dir.path()).filePath(QStringLiteral("ports/COM1")).toStdString();
-    config.serial = true;
     for (auto& display : config.displays) {
         display.values["BRL"] = {62};
         display.values["SHA"] = {9};
@@ -204,12 +196,9 @@ bool shootValuePages(Shots& shots)
         display.values["POD"] = {1};
         display.values["POE"] = {1};
     }
-    sim::WallSim wall(config);
-    if (!wall.start()) {
-        QTextStream(stdout) << "FAILED to start the simulator: " << QString::fromStdString(wall.errorText())
-                            << "\n";
+    const std::unique_ptr<sim::WallSim> wall = startOnCom1(std::move(config), dir.path());
+    if (!wall)
         return false;
-    }
     test::RealApp real;
     CTavrinApp& app = real.app;
     app.DataFolder = dir.path();
