@@ -64,4 +64,22 @@ public:
     QString LastBackupPath;
 };
 
+// While one lives, exchange failures show no message box (the caller shows them its own way); the
+// earlier choice comes back when it goes.
+class ErrorBoxesOff
+{
+public:
+    explicit ErrorBoxesOff(CTavrinApp& app) : m_app(app), m_before(app.ShowErrorBoxes)
+    {
+        app.ShowErrorBoxes = false;
+    }
+    ~ErrorBoxesOff() { m_app.ShowErrorBoxes = m_before; }
+    ErrorBoxesOff(const ErrorBoxesOff&) = delete;
+    ErrorBoxesOff& operator=(const ErrorBoxesOff&) = delete;
+
+private:
+    CTavrinApp& m_app;
+    bool m_before;
+};
+
 } // namespace ordalis

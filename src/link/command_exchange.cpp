@@ -236,20 +236,15 @@ std::optional<std::uint8_t> CommandExchange::ReadAllDisplays(CommandCode code, s
 
 bool CommandExchange::WriteValueRetry(std::uint8_t target, CommandCode code, std::uint8_t value, int attempts)
 {
-    const bool showBoxes = m_app.ShowErrorBoxes;
-    m_app.ShowErrorBoxes = false;
+    const ErrorBoxesOff quiet(m_app);
     int made = 0;
     for (;;) {
-        if (WriteValue(target, code, value)) {
-            m_app.ShowErrorBoxes = showBoxes;
+        if (WriteValue(target, code, value))
             return true;
-        }
         m_app.services.waiter->pause(kPauseBetweenAttemptsMs);
         if (++made >= attempts)
-            break;
+            return false;
     }
-    m_app.ShowErrorBoxes = showBoxes;
-    return false;
 }
 
 bool CommandExchange::SendRaw(std::span<const std::uint8_t> bytes)

@@ -68,11 +68,11 @@ StepResult stopWith(BackupReport& report, const char* first, const QString& erro
 // A read of code from every display into run.ids and run.values; nothing when the link failed.
 std::optional<std::uint8_t> readAll(BackupRun& run, CommandCode code, int maxCount, int size)
 {
-    const bool showBoxes = run.app.ShowErrorBoxes;
-    run.app.ShowErrorBoxes = false;
-    const std::optional<std::uint8_t> count
-        = CommandExchange(run.app).ReadAllDisplays(code, run.ids, run.values, maxCount, size);
-    run.app.ShowErrorBoxes = showBoxes;
+    std::optional<std::uint8_t> count;
+    {
+        const ErrorBoxesOff quiet(run.app);
+        count = CommandExchange(run.app).ReadAllDisplays(code, run.ids, run.values, maxCount, size);
+    }
     if (count)
         run.replies = *count;
     return count;

@@ -5,18 +5,26 @@
 
 namespace ordalis {
 
+StatusLine processingLine()
+{
+    return {QStringLiteral("Processing"), StatusColour::Running};
+}
+
+StatusLine outcomeLine(const CTavrinApp& app, bool ok)
+{
+    return ok ? StatusLine {QStringLiteral("Command OK!"), StatusColour::Succeeded}
+              : StatusLine {app.LastErrorText, StatusColour::Failed};
+}
+
 bool SendWithStatus(
     CTavrinApp& app, std::uint8_t target, CommandCode code, std::uint8_t value, const ShowStatus& show)
 {
-    const bool showBoxes = app.ShowErrorBoxes;
-    app.ShowErrorBoxes = false;
+    const ErrorBoxesOff quiet(app);
     if (show)
-        show({QStringLiteral("Processing"), StatusColour::Running});
+        show(processingLine());
     const bool ok = CommandExchange(app).WriteValue(target, code, value);
     if (show)
-        show(ok ? StatusLine {QStringLiteral("Command OK!"), StatusColour::Succeeded}
-                : StatusLine {app.LastErrorText, StatusColour::Failed});
-    app.ShowErrorBoxes = showBoxes;
+        show(outcomeLine(app, ok));
     return ok;
 }
 

@@ -20,6 +20,11 @@ struct StatusLine
     StatusColour colour = StatusColour::Running;
 };
 
+// "Processing" in the running colour, shown while a command runs.
+StatusLine processingLine();
+// "Command OK!" after a success, else the exchange's failure text (LastErrorText) in red.
+StatusLine outcomeLine(const CTavrinApp& app, bool ok);
+
 // Shown before the write blocks, and again with its outcome.
 using ShowStatus = std::function<void(const StatusLine&)>;
 

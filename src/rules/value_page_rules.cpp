@@ -346,7 +346,7 @@ void ValuePageRules::followUp(const ValueRow& row)
     case FollowUp::None:
         return;
     case FollowUp::Scheme: {
-        setStatus({QStringLiteral("Processing"), StatusColour::Running});
+        setStatus(processingLine());
         pause(kSchemeWaitMs);
         const bool picture = ReReadPicture();
         const bool colour = ReReadColour(kReReadBacklight | kReReadKelvin | kReReadGains);
@@ -354,7 +354,7 @@ void ValuePageRules::followUp(const ValueRow& row)
         break;
     }
     case FollowUp::Calibration:
-        setStatus({QStringLiteral("Processing"), StatusColour::Running});
+        setStatus(processingLine());
         pause(kCalibrationWaitMs);
         outcome(ReReadColour(kReReadBacklight | kReReadKelvin | kReReadGains));
         break;
@@ -366,7 +366,7 @@ void ValuePageRules::followUp(const ValueRow& row)
                     readInto(read.code, cache.*read.member);
             }
         } else if (cache.calibrationMode == 1) {
-            setStatus({QStringLiteral("Processing"), StatusColour::Running});
+            setStatus(processingLine());
             pause(kCalibrationWaitMs);
             outcome(ReReadColour(kReReadBacklight | kReReadGains));
         } else {
@@ -433,7 +433,7 @@ bool ValuePageRules::refreshRead(const RefreshRead& read)
         code = signalOption(modelRow()).code;
 
     std::uint8_t value = 0;
-    if (!CommandExchange(m_app).ReadValue(m_app.settings.CommandTarget.current, code, value))
+    if (!readInto(code, value))
         return false;
     const PackedNibbles nibbles = PackedNibbles::unpack(value);
     switch (read.store) {
@@ -466,11 +466,10 @@ bool ValuePageRules::refreshRead(const RefreshRead& read)
 
 bool ValuePageRules::RefreshValues()
 {
-    const bool showBoxes = m_app.ShowErrorBoxes;
-    m_app.ShowErrorBoxes = false;
+    const ErrorBoxesOff quiet(m_app);
     if (busyChanged)
         busyChanged(true);
-    setStatus({QStringLiteral("Processing"), StatusColour::Running});
+    setStatus(processingLine());
     setCaption(m_page.firstCaption);
 
     bool ok = true;
@@ -495,7 +494,6 @@ bool ValuePageRules::RefreshValues()
         ShowValues(); // what was read before the failure
     }
     setCaption(ok ? "Refresh" : nullptr);
-    m_app.ShowErrorBoxes = showBoxes;
     if (busyChanged)
         busyChanged(false);
     return ok;
@@ -532,8 +530,7 @@ void ValuePageRules::setCaption(const char* caption)
 
 void ValuePageRules::outcome(bool ok)
 {
-    setStatus(ok ? StatusLine {QStringLiteral("Command OK!"), StatusColour::Succeeded}
-                 : StatusLine {m_app.LastErrorText, StatusColour::Failed});
+    setStatus(outcomeLine(m_app, ok));
 }
 
 void ValuePageRules::pause(int ms)

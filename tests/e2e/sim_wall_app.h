@@ -46,6 +46,15 @@ protected:
         return startSim(std::move(config), lan) && (!lan || connectLan(sim->lanPort()));
     }
 
+    // Closes the links before the simulator goes, so no port outlives its far end.
+    void closeLinksAndStopSim()
+    {
+        app.DisplayList.clear();
+        app.ComPortHandle.reset();
+        if (sim)
+            sim->stop();
+    }
+
     QTemporaryDir dir;
 };
 

@@ -46,10 +46,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        app.DisplayList.clear();
-        app.ComPortHandle.reset();
-        if (sim)
-            sim->stop();
+        closeLinksAndStopSim();
     }
 
     // The page's list as backup-info prints it: one tab-separated line per row.

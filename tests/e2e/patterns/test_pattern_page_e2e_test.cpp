@@ -40,10 +40,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        app.DisplayList.clear();
-        app.ComPortHandle.reset();
-        if (sim)
-            sim->stop();
+        closeLinksAndStopSim();
     }
 
     // The frames the displays received from the PC since the last call.
